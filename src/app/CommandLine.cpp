@@ -1,0 +1,57 @@
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+
+namespace rr {
+
+const char* usageText() {
+  return "usage: ramprider [--data-dir DIR] [--set KEY=VALUE]...\n"
+         "       ramprider --headless [--gl] --script FILE|- [--frame-time SECONDS]\n"
+         "                 [--data-dir DIR] [--set KEY=VALUE]...\n";
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
+  AppOptions o;
+  auto fail = [](std::string why) { return ParsedCommandLine{std::nullopt, std::move(why)}; };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= args.size()) return false;
+      *out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--gl") {
+      o.gl = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--script") {
+      if (!value(&o.script)) return fail("--script needs a file name (or - for standard input)");
+    } else if (a == "--data-dir") {
+      if (!value(&v) || v.empty()) return fail("--data-dir needs a folder");
+      o.dataDir = v;
+    } else if (a == "--frame-time") {
+      if (!value(&v)) return fail("--frame-time needs a number of seconds");
+      char* end = nullptr;
+      o.frameTime = std::strtod(v.c_str(), &end);
+      if (end == v.c_str() || *end != '\0' || !(o.frameTime > 0) || o.frameTime > 1)
+        return fail("--frame-time needs a number of seconds above 0 and at most 1, not '" + v +
+                    "'");
+    } else if (a == "--set") {
+      if (!value(&v)) return fail("--set needs KEY=VALUE");
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) return fail("--set needs KEY=VALUE, not '" + v + "'");
+      o.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else {
+      return fail("unknown option '" + a + "'");
+    }
+  }
+  if (!o.headless && (!o.script.empty() || o.gl))
+    return fail("--script and --gl go with --headless");
+  if (o.headless && o.script.empty()) return fail("--headless needs --script FILE (or -)");
+  return {o, {}};
+}
+
+}  // namespace rr

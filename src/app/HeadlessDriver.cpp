@@ -1,0 +1,314 @@
+#include "app/HeadlessDriver.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Preferences.h"
+
+namespace rr {
+namespace {
+
+// Keys in the order written, so lines read naturally and compare as text.
+using json = nlohmann::ordered_json;
+
+std::optional<int> toInt(const std::string& s) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<double> toNumber(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// The text after the first `skip` words of a line, without surrounding quotes.
+std::string restOfLine(const std::string& line, int skip) {
+  size_t i = 0;
+  for (int w = 0; w < skip; ++w) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  }
+  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  std::string rest = line.substr(i);
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+  if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
+    rest = rest.substr(1, rest.size() - 2);
+  return rest;
+}
+
+// An object by path, active or not: "A/B" is a root-or-anywhere A, then B below it.
+GameObject* findAny(World& world, const std::string& path) {
+  if (GameObject* active = world.find(path)) return active;
+  const size_t slash = path.find('/');
+  const std::string first = path.substr(0, slash);
+  for (GameObject* o : world.objects()) {
+    if (o->name() != first) continue;
+    if (slash == std::string::npos) return o;
+    if (Transform* t = o->transform().find(path.substr(slash + 1))) return &t->gameObject();
+  }
+  return nullptr;
+}
+
+json vec(Vector3 v) { return json::array({v.x, v.y, v.z}); }
+
+json prefJson(Preferences& prefs, const std::string& key, int line) {
+  json j{{"line", line}, {"pref", key}};
+  switch (prefs.kindOf(key)) {
+    case PrefKind::kInt:
+      j["type"] = "int";
+      j["value"] = prefs.getInt(key);
+      break;
+    case PrefKind::kFloat:
+      j["type"] = "float";
+      j["value"] = prefs.getFloat(key);
+      break;
+    case PrefKind::kNone:
+      j["type"] = "none";
+      j["value"] = 0;
+      break;
+  }
+  return j;
+}
+
+}  // namespace
+
+std::vector<std::string> splitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (!quoted && std::isspace(static_cast<unsigned char>(c))) {
+      if (any) words.push_back(std::move(cur));
+      cur.clear();
+      any = false;
+    } else {
+      cur.push_back(c);
+      any = true;
+    }
+  }
+  if (any) words.push_back(std::move(cur));
+  return words;
+}
+
+HeadlessDriver::HeadlessDriver(Engine& engine, std::ostream& out, double frameTime)
+    : engine_(engine), out_(out), frameTime_(frameTime) {}
+
+int HeadlessDriver::run(std::istream& script) {
+  std::string line;
+  int n = 0;
+  while (std::getline(script, line)) {
+    ++n;
+    const int status = runLine(line, n);
+    if (status != 0) return status;
+    if (!engine_.running()) break;
+  }
+  out_ << json{{"done", true}, {"lines", n}, {"frames", engine_.frameCount()},
+               {"scene", engine_.scenes().activeName()}}
+              .dump()
+       << std::endl;
+  return 0;
+}
+
+void HeadlessDriver::runFrames(int count) {
+  for (int i = 0; i < count && engine_.running(); ++i) engine_.frame(frameTime_);
+}
+
+int HeadlessDriver::fail(int n, const std::string& what) {
+  out_ << json{{"line", n}, {"failed", what}}.dump() << std::endl;
+  return 1;
+}
+
+int HeadlessDriver::usage(int n, const std::string& what) {
+  out_ << json{{"line", n}, {"error", what}}.dump() << std::endl;
+  return 2;
+}
+
+int HeadlessDriver::runLine(const std::string& line, int n) {
+  const std::vector<std::string> w = splitWords(line);
+  if (w.empty() || w[0].starts_with('#')) return 0;
+  const std::string& cmd = w[0];
+  if (cmd == "scene") return cmdScene(w, n);
+  if (cmd == "frames") {
+    std::optional<int> count = w.size() == 2 ? toInt(w[1]) : std::nullopt;
+    if (!count || *count < 0) return usage(n, "frames needs a whole number of frames: frames N");
+    runFrames(*count);
+    return 0;
+  }
+  if (cmd == "wait") {
+    std::optional<double> s = w.size() == 2 ? toNumber(w[1]) : std::nullopt;
+    if (!s || *s < 0) return usage(n, "wait needs a number of seconds: wait SECONDS");
+    const double until = engine_.time().time() + *s;
+    while (engine_.running() && engine_.time().time() + 1e-9 < until) engine_.frame(frameTime_);
+    return 0;
+  }
+  if (cmd == "call") return cmdCall(w, n);
+  if (cmd == "pref") return cmdPref(w, n);
+  if (cmd == "expect") return cmdExpect(w, n, line);
+  if (cmd == "print") return cmdPrint(w, n);
+  return usage(n, "unknown command '" + cmd + "'");
+}
+
+int HeadlessDriver::cmdScene(const std::vector<std::string>& w, int n) {
+  if (w.size() != 2) return usage(n, "scene needs a scene name: scene NAME");
+  SceneManager& scenes = engine_.scenes();
+  if (scenes.indexOf(w[1]) < 0) return usage(n, "no scene named '" + w[1] + "' in the build list");
+  const int before = scenes.loadsCompleted();
+  scenes.load(w[1]);
+  const double until = engine_.time().time() + kSceneTimeout;
+  while (engine_.running() && scenes.loadsCompleted() == before && engine_.time().time() < until)
+    engine_.frame(frameTime_);
+  if (scenes.loadsCompleted() == before) return fail(n, "scene '" + w[1] + "' did not load");
+  return 0;
+}
+
+int HeadlessDriver::cmdCall(const std::vector<std::string>& w, int n) {
+  if (w.size() < 3 || w.size() > 4)
+    return usage(n, "call needs an object and an operation: call PATH OPERATION [ARG]");
+  GameObject* o = engine_.world().find(w[1]);
+  if (!o) return fail(n, "no active object '" + w[1] + "'");
+  Behaviour* b = o->findOperation(w[2]);
+  if (!b) return fail(n, "object '" + w[1] + "' has no operation '" + w[2] + "'");
+  const Argument arg = w.size() == 4 ? Argument{w[3]} : Argument{};
+  switch (b->call(w[2], arg)) {
+    case CallResult::kCalled: return 0;
+    case CallResult::kUnknownOperation: return fail(n, "no operation '" + w[2] + "'");
+    case CallResult::kBadArgument:
+      return usage(n, "operation '" + w[2] + "' takes " +
+                          toString(b->operations().find(w[2])->kind) +
+                          (w.size() == 4 ? ", not '" + w[3] + "'" : ""));
+  }
+  return 0;
+}
+
+int HeadlessDriver::cmdPref(const std::vector<std::string>& w, int n) {
+  Preferences& prefs = engine_.prefs();
+  if (w.size() == 5 && w[1] == "set") {
+    if (w[3] == "int") {
+      auto v = toInt(w[4]);
+      if (!v) return usage(n, "pref set int needs a whole number, not '" + w[4] + "'");
+      prefs.setInt(w[2], *v);
+      return 0;
+    }
+    if (w[3] == "float") {
+      auto v = toNumber(w[4]);
+      if (!v) return usage(n, "pref set float needs a number, not '" + w[4] + "'");
+      prefs.setFloat(w[2], static_cast<float>(*v));
+      return 0;
+    }
+    return usage(n, "pref set needs int or float: pref set KEY int|float VALUE");
+  }
+  if (w.size() == 3 && w[1] == "get") {
+    out_ << prefJson(prefs, w[2], n).dump() << std::endl;
+    return 0;
+  }
+  return usage(n, "pref needs: pref set KEY int|float VALUE, or pref get KEY");
+}
+
+int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const std::string& line) {
+  if (w.size() < 2) return usage(n, "expect needs what to check");
+  const std::string& what = w[1];
+  if (what == "scene") {
+    if (w.size() != 3) return usage(n, "expect scene NAME");
+    const std::string& seen = engine_.scenes().activeName();
+    if (seen != w[2]) return fail(n, "expected scene '" + w[2] + "', saw '" + seen + "'");
+    return 0;
+  }
+  if (what == "pref") {
+    if (w.size() != 4) return usage(n, "expect pref KEY VALUE");
+    auto want = toNumber(w[3]);
+    if (!want) return usage(n, "expect pref needs a number, not '" + w[3] + "'");
+    Preferences& prefs = engine_.prefs();
+    const PrefKind kind = prefs.kindOf(w[2]);
+    const double seen = kind == PrefKind::kFloat ? static_cast<double>(prefs.getFloat(w[2]))
+                                                 : static_cast<double>(prefs.getInt(w[2]));
+    const bool same = kind == PrefKind::kFloat
+                          ? prefs.getFloat(w[2]) == static_cast<float>(*want)
+                          : seen == *want;
+    if (!same) {
+      return fail(n, "expected pref " + w[2] + " = " + w[3] + ", saw " +
+                         prefJson(prefs, w[2], n)["value"].dump());
+    }
+    return 0;
+  }
+  if (what == "log" || what == "nolog") {
+    const std::string text = restOfLine(line, 2);
+    if (text.empty()) return usage(n, "expect " + what + " needs the text of a log line");
+    const bool present = engine_.log().contains(text);
+    if (what == "log" && !present) return fail(n, "no log line '" + text + "'");
+    if (what == "nolog" && present) return fail(n, "log line '" + text + "' was written");
+    return 0;
+  }
+  if (what == "active") {
+    if (w.size() != 4 || (w[3] != "true" && w[3] != "false"))
+      return usage(n, "expect active PATH true|false");
+    GameObject* o = findAny(engine_.world(), w[2]);
+    const bool want = w[3] == "true";
+    const bool seen = o && o->activeInHierarchy();
+    if (seen != want) {
+      return fail(n, "expected '" + w[2] + "' active " + w[3] + ", saw " +
+                         (o ? (seen ? "true" : "false") : "no such object"));
+    }
+    return 0;
+  }
+  return usage(n, "unknown expectation '" + what + "'");
+}
+
+int HeadlessDriver::cmdPrint(const std::vector<std::string>& w, int n) {
+  if (w.size() == 2 && w[1] == "scene") {
+    out_ << json{{"line", n},
+                 {"scene", engine_.scenes().activeName()},
+                 {"index", engine_.scenes().activeIndex()}}
+                .dump()
+         << std::endl;
+    return 0;
+  }
+  if (w.size() == 3 && w[1] == "pref") {
+    out_ << prefJson(engine_.prefs(), w[2], n).dump() << std::endl;
+    return 0;
+  }
+  if (w.size() == 3 && w[1] == "object") {
+    GameObject* o = findAny(engine_.world(), w[2]);
+    if (!o) return fail(n, "no object '" + w[2] + "'");
+    json comps = json::array();
+    for (const auto& c : o->components()) comps.push_back(std::string(c->typeName()));
+    json children = json::array();
+    for (Transform* c : o->transform().children()) children.push_back(c->gameObject().name());
+    out_ << json{{"line", n},
+                 {"object", o->path()},
+                 {"active", o->activeInHierarchy()},
+                 {"activeSelf", o->activeSelf()},
+                 {"tag", o->tag()},
+                 {"layer", o->layer()},
+                 {"position", vec(o->transform().position())},
+                 {"eulerAngles", vec(o->transform().eulerAngles())},
+                 {"components", comps},
+                 {"children", children}}
+                .dump()
+         << std::endl;
+    return 0;
+  }
+  if (w.size() == 2 && w[1] == "log") {
+    json lines = json::array();
+    for (const LogLine& l : engine_.log().history())
+      lines.push_back(json{{"level", toString(l.level)}, {"text", l.text}});
+    out_ << json{{"line", n}, {"log", lines}}.dump() << std::endl;
+    return 0;
+  }
+  return usage(n, "print needs: print scene | print pref KEY | print object PATH | print log");
+}
+
+}  // namespace rr

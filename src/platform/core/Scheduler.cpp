@@ -1,0 +1,190 @@
+#include "platform/core/Scheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+
+namespace rr {
+
+Scheduler::~Scheduler() {
+  for (auto& e : routines_)
+    if (e->root) e->root.destroy();
+}
+
+void Scheduler::invoke(Behaviour& owner, std::string name, float delaySeconds) {
+  invokes_.push_back({Ref<Behaviour>(owner), &owner, std::move(name),
+                      now_ + std::max(0.f, delaySeconds), frame_, nextOrder_++});
+}
+
+bool Scheduler::isInvoking(const Behaviour& owner, std::string_view name) const {
+  return std::any_of(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& p) {
+    return p.ownerKey == &owner && p.name == name && p.owner;
+  });
+}
+
+bool Scheduler::isInvoking(const Behaviour& owner) const {
+  return std::any_of(invokes_.begin(), invokes_.end(),
+                     [&](const PendingInvoke& p) { return p.ownerKey == &owner && p.owner; });
+}
+
+void Scheduler::cancelInvoke(const Behaviour& owner, std::string_view name) {
+  std::erase_if(invokes_,
+                [&](const PendingInvoke& p) { return p.ownerKey == &owner && p.name == name; });
+}
+
+void Scheduler::cancelInvoke(const Behaviour& owner) {
+  std::erase_if(invokes_, [&](const PendingInvoke& p) { return p.ownerKey == &owner; });
+}
+
+void Scheduler::runDueInvokes() {
+  // Only calls scheduled in an earlier frame run; calls they schedule wait.
+  // Each call is taken out just before it runs, so a cancel by an earlier
+  // call of this pass still holds.
+  std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.owner; });
+  std::vector<const PendingInvoke*> due;
+  for (const auto& p : invokes_)
+    if (p.frame < frame_ && p.due <= now_) due.push_back(&p);
+  std::stable_sort(due.begin(), due.end(), [](const PendingInvoke* a, const PendingInvoke* b) {
+    return a->due != b->due ? a->due < b->due : a->order < b->order;
+  });
+  std::vector<uint64_t> order;
+  order.reserve(due.size());
+  for (const PendingInvoke* p : due) order.push_back(p->order);
+  for (uint64_t o : order) {
+    auto it = std::find_if(invokes_.begin(), invokes_.end(),
+                           [o](const PendingInvoke& p) { return p.order == o; });
+    if (it == invokes_.end()) continue;
+    Ref<Behaviour> owner = it->owner;
+    std::string name = std::move(it->name);
+    invokes_.erase(it);
+    if (Behaviour* b = owner.get()) b->call(name);
+  }
+}
+
+RoutineId Scheduler::start(Behaviour& owner, Routine routine) {
+  Routine::Handle h = routine.release();
+  if (!h) return 0;
+  auto entry = std::make_unique<Entry>();
+  entry->id = nextRoutine_++;
+  entry->owner = Ref<Behaviour>(owner);
+  entry->ownerKey = &owner;
+  entry->root = h;
+  entry->state = std::make_unique<RoutineState>();
+  entry->state->scheduler = this;
+  entry->state->leaf = h;
+  h.promise().state = entry->state.get();
+  const RoutineId id = entry->id;
+  routines_.push_back(std::move(entry));
+  resume(*routines_.back());
+  return id;
+}
+
+Scheduler::Entry* Scheduler::find(RoutineId id) {
+  for (auto& e : routines_)
+    if (e->id == id) return e.get();
+  return nullptr;
+}
+
+void Scheduler::resume(Entry& entry) {
+  const RoutineId id = entry.id;
+  entry.running = true;
+  entry.state->wait = WaitKind::kNone;
+  entry.state->leaf.resume();
+  Entry* e = find(id);  // the vector may have grown while it ran
+  if (!e) return;
+  e->running = false;
+  if (!e->state->error.empty()) {
+    log_.error("Routine of " +
+               (e->owner ? std::string(e->owner->typeName()) : std::string("a destroyed object")) +
+               " ended with an error: " + e->state->error);
+  }
+  if (e->state->done || !e->state->error.empty() || e->stopRequested) finish(id);
+}
+
+void Scheduler::finish(RoutineId id) {
+  auto it = std::find_if(routines_.begin(), routines_.end(),
+                         [&](const auto& e) { return e->id == id; });
+  if (it == routines_.end()) return;
+  std::unique_ptr<Entry> entry = std::move(*it);
+  routines_.erase(it);
+  if (entry->root) entry->root.destroy();
+}
+
+void Scheduler::stop(RoutineId id) {
+  Entry* e = find(id);
+  if (!e) return;
+  if (e->running)
+    e->stopRequested = true;
+  else
+    finish(id);
+}
+
+void Scheduler::stopAll(const Behaviour& owner) {
+  std::vector<RoutineId> ids;
+  for (auto& e : routines_)
+    if (e->ownerKey == &owner) ids.push_back(e->id);
+  for (RoutineId id : ids) stop(id);
+}
+
+bool Scheduler::isRunning(RoutineId id) const {
+  return std::any_of(routines_.begin(), routines_.end(),
+                     [&](const auto& e) { return e->id == id && !e->stopRequested; });
+}
+
+void Scheduler::recordWait(RoutineState& state, float seconds) {
+  state.frame = frame_;
+  state.physicsStep = physicsSteps_;
+  state.due = now_ + seconds;
+}
+
+void Scheduler::resumeWhere(const std::function<bool(const RoutineState&)>& ready) {
+  struct Pick {
+    RoutineId id;
+    uint32_t serial;
+  };
+  std::vector<Pick> picks;
+  for (auto& e : routines_) {
+    if (e->running || e->stopRequested) continue;
+    if (!e->owner) {
+      picks.push_back({e->id, UINT32_MAX});  // owner gone: end it
+      continue;
+    }
+    if (ready(*e->state)) picks.push_back({e->id, e->state->serial});
+  }
+  for (const Pick& p : picks) {
+    Entry* e = find(p.id);
+    if (!e) continue;
+    if (p.serial == UINT32_MAX) {
+      finish(p.id);
+      continue;
+    }
+    if (e->state->serial != p.serial || e->running) continue;
+    resume(*e);
+  }
+}
+
+void Scheduler::resumeFrameRoutines() {
+  resumeWhere([this](const RoutineState& s) {
+    if (s.frame >= frame_) return false;
+    return s.wait == WaitKind::kNextFrame || (s.wait == WaitKind::kSeconds && s.due <= now_);
+  });
+}
+
+void Scheduler::resumeEndOfFrame() {
+  const uint64_t frame = frame_;
+  // Waits begun during this very pass are for the next frame's end.
+  resumeWhere([frame](const RoutineState& s) {
+    return s.wait == WaitKind::kEndOfFrame && s.frame <= frame;
+  });
+}
+
+void Scheduler::resumePhysicsRoutines() {
+  const uint64_t steps = physicsSteps_;
+  resumeWhere([steps](const RoutineState& s) {
+    return s.wait == WaitKind::kPhysicsStep && s.physicsStep < steps;
+  });
+}
+
+}  // namespace rr

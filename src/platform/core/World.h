@@ -1,0 +1,137 @@
+#pragma once
+// Owns every scene object, runs the lifecycle hooks and defers structural
+// changes. Objects are kept in creation order, and so are hook calls.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Template.h"
+
+namespace rr {
+
+class Engine;
+
+// Told about changes that engine systems (physics, rendering) must mirror.
+class WorldObserver {
+ public:
+  virtual ~WorldObserver() = default;
+  virtual void layerChanged(GameObject& /*object*/) {}
+  virtual void hierarchyChanged(GameObject& /*object*/) {}
+};
+
+class World {
+ public:
+  explicit World(Engine& engine) : engine_(engine) {}
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Engine& engine() const { return engine_; }
+
+  // A new active object at the origin, a root or under `parent` (local pose identity).
+  GameObject& create(std::string name, Transform* parent = nullptr);
+  // Builds the template's tree, places its root at the world pose (under
+  // `parent` if given) and runs the creation hooks. Returns nullptr (and logs)
+  // for an empty template.
+  GameObject* instantiate(const Template& tmpl, Vector3 position, Quaternion rotation,
+                          Transform* parent = nullptr);
+
+  // Creation batch: components added while a batch is open get their created
+  // and enabled hooks when the outermost batch closes, in creation order, so a
+  // builder can fill every field first. Outside a batch they run at once.
+  class Batch {
+   public:
+    explicit Batch(World& w) : world_(w) { ++world_.batchDepth_; }
+    ~Batch() { world_.closeBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    World& world_;
+  };
+
+  // Destroy at the end of this frame (or `delaySeconds` of game time later).
+  void destroy(GameObject& object, float delaySeconds = 0);
+  void destroy(Component& component, float delaySeconds = 0);
+  // Tears down at once; hooks run now. For the few places that need it.
+  void destroyImmediate(GameObject& object);
+  void destroyImmediate(Component& component);
+
+  // First active object with this name in creation order; "A/B/C" finds an
+  // active A anywhere, then the path below it.
+  GameObject* find(std::string_view nameOrPath) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  // Every live object, active or not, in creation order.
+  std::vector<GameObject*> objects() const;
+  template <class T>
+  T* findComponent(bool includeInactive = false) const {
+    for (const auto& o : objects_)
+      if (o && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
+        if (T* c = o->getComponent<T>()) return c;
+    return nullptr;
+  }
+  size_t objectCount() const;
+
+  // Behaviours in creation order; entries may be null (torn down this frame).
+  const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+
+  // Frame phases (called by the engine).
+  void runStarts();
+  template <class Fn>
+  void forEachRunning(Fn&& fn) {
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b && b->started_ && b->isAlive() && b->isActiveAndEnabled()) fn(*b);
+    }
+  }
+  // Deferred and due delayed destroys; returns true when any ran.
+  bool processDestroys(double now);
+  // Tears down every object not kept across scene loads.
+  void destroySceneObjects();
+  // Tears down everything (engine shutdown).
+  void destroyAll();
+
+  void addObserver(WorldObserver& o) { observers_.push_back(&o); }
+  void removeObserver(WorldObserver& o);
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  void attach(GameObject& owner, std::unique_ptr<Component> component);
+  void closeBatch();
+  void createAndEnable(Component& c);
+  void activate(GameObject& object);
+  void deactivate(GameObject& object);
+  void componentEnabledChanged(Component& c);
+  void teardown(GameObject& object);
+  void teardown(Component& component);
+  void compact();
+  void notifyLayer(GameObject& o);
+  void notifyHierarchy(GameObject& o);
+
+  struct TimedDestroy {
+    Ref<Object> target;
+    bool isObject;
+    double due;
+  };
+
+  Engine& engine_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> behaviours_;
+  std::vector<Component*> pendingCreate_;
+  std::vector<TimedDestroy> pendingDestroys_;
+  std::vector<WorldObserver*> observers_;
+  uint64_t nextOrder_ = 1;
+  int batchDepth_ = 0;
+  bool needsCompact_ = false;
+};
+
+}  // namespace rr

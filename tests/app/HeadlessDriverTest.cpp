@@ -1,0 +1,142 @@
+#include "app/HeadlessDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "content/GameScenes.h"
+#include "session/OverAllGameMannager.h"
+#include "support/EngineFixture.h"
+
+namespace rr {
+namespace {
+
+class Greeter : public BehaviourOf<Greeter> {
+ public:
+  static void declare(Operations<Greeter>& ops) {
+    ops.add("Hello", &Greeter::Hello).add("Coins", &Greeter::Coins);
+  }
+  void Hello() { log().info("hello from " + gameObject().name()); }
+  void Coins(int n) { prefs().setInt("TotalCoins", n); }
+};
+
+class HeadlessDriverTest : public test::EngineFixture {
+ protected:
+  HeadlessDriverTest() {
+    registerGameScenes(engine().scenes());
+    engine().scenes().add("Probe", [](World& w) {
+      w.create("Panel");
+      w.create("Greeter").addComponent<Greeter>();
+      GameObject& hidden = w.create("Hidden");
+      hidden.setActive(false);
+    });
+  }
+  ~HeadlessDriverTest() override { OverAllGameMannager::OA_GM.reset(); }
+
+  int run(const std::string& script) {
+    out_.str("");
+    std::istringstream in(script);
+    HeadlessDriver driver(engine(), out_, 1.0 / 60.0);
+    return driver.run(in);
+  }
+  std::string out() const { return out_.str(); }
+
+  std::ostringstream out_;
+};
+
+TEST_F(HeadlessDriverTest, RunsAScriptAgainstTheGame) {
+  const int rc = run(
+      "# comments and blank lines are skipped\n"
+      "\n"
+      "scene Probe\n"
+      "expect scene Probe\n"
+      "call Greeter Hello\n"
+      "expect log hello from Greeter\n"
+      "expect nolog hello from Panel\n"
+      "call Greeter Coins 120\n"
+      "expect pref TotalCoins 120\n"
+      "pref set MyMusicValue float 0.3\n"
+      "expect pref MyMusicValue 0.3\n"
+      "expect active Hidden false\n"
+      "expect active Greeter true\n"
+      "wait 0.5\n"
+      "frames 3\n"
+      "pref get TotalCoins\n"
+      "print object Greeter\n");
+  EXPECT_EQ(rc, 0) << out();
+  EXPECT_NE(out().find(R"({"line":16,"pref":"TotalCoins","type":"int","value":120})"),
+            std::string::npos)
+      << out();
+  EXPECT_NE(out().find(R"("components":["Greeter"])"), std::string::npos) << out();
+  EXPECT_NE(out().find(R"("done":true)"), std::string::npos);
+}
+
+TEST_F(HeadlessDriverTest, FailuresNameTheLineAndWhatWasSeen) {
+  struct Case {
+    const char* script;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"scene Menu\nexpect scene Splash\n", 1,
+       R"({"line":2,"failed":"expected scene 'Splash', saw 'Menu'"})"},
+      {"pref set A int 3\nexpect pref A 4\n", 1,
+       R"({"line":2,"failed":"expected pref A = 4, saw 3"})"},
+      {"expect log nothing like this\n", 1,
+       R"({"line":1,"failed":"no log line 'nothing like this'"})"},
+      {"scene Probe\ncall Nobody Hello\n", 1, R"({"line":2,"failed":"no active object 'Nobody'"})"},
+      {"scene Probe\ncall Greeter Coins lots\n", 2,
+       R"({"line":2,"error":"operation 'Coins' takes int, not 'lots'"})"},
+      {"jump 3\n", 2, R"({"line":1,"error":"unknown command 'jump'"})"},
+      {"frames -1\n", 2, R"({"line":1,"error":"frames needs a whole number of frames: frames N"})"},
+      {"scene Atlantis\n", 2, R"({"line":1,"error":"no scene named 'Atlantis' in the build list"})"},
+      {"pref set A double 1\n", 2,
+       R"({"line":1,"error":"pref set needs int or float: pref set KEY int|float VALUE"})"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.script), c.status) << c.script;
+    EXPECT_NE(out().find(c.message), std::string::npos) << c.script << " printed " << out();
+  }
+}
+
+// The real program, twice, on one data folder: what one run stores the next one reads.
+TEST(HeadlessProcessTest, PreferencesOutliveTheProcess) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("rr-driver-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  auto runScript = [&](const std::string& script) {
+    const auto file = dir.string() + ".rr";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    std::fputs(script.c_str(), f);
+    std::fclose(f);
+    const std::string cmd = std::string(RR_RAMPRIDER_EXE) + " --headless --data-dir '" +
+                            dir.string() + "' --script - < '" + file + "' 2>/dev/null";
+    std::string output;
+    std::FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) output += buf;
+    const int status = pclose(p);
+    std::filesystem::remove(file);
+    return std::make_pair(WEXITSTATUS(status), output);
+  };
+  auto [rc1, out1] = runScript("pref set TotalCoins int 120\npref set MyMusicValue float 0.1\n");
+  ASSERT_EQ(rc1, 0) << out1;
+  auto [rc2, out2] = runScript("pref get TotalCoins\npref get MyMusicValue\n");
+  ASSERT_EQ(rc2, 0) << out2;
+  EXPECT_NE(out2.find(R"({"line":1,"pref":"TotalCoins","type":"int","value":120})"),
+            std::string::npos)
+      << out2;
+  // 0.1f printed with enough digits to read back bit for bit.
+  EXPECT_NE(out2.find(R"("pref":"MyMusicValue","type":"float","value":0.10000000149011612})"),
+            std::string::npos)
+      << out2;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace rr
