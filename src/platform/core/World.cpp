@@ -220,6 +220,16 @@ void World::teardown(GameObject& root) {
   for (auto& r : refs) {
     while (r && !r->components_.empty()) teardown(*r->components_.front());
   }
+  // Children that hooks created under the dying tree go with it.
+  for (auto& r : refs) {
+    if (!r) continue;
+    const std::vector<Transform*> children = r->transform().children();
+    for (Transform* child : children) {
+      GameObject& c = child->gameObject();
+      if (std::none_of(refs.begin(), refs.end(), [&](const Ref<GameObject>& x) { return x == &c; }))
+        teardown(c);
+    }
+  }
   if (GameObject* o = root.isDestroyed() ? nullptr : &root) {
     o->transform().detachFromParent();
     notifyHierarchy(*o);

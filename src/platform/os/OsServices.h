@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/Settings.h"
+
 namespace rr {
 
 class Log;
@@ -41,6 +43,10 @@ class OsServices {
   // Writes the whole file at once; false (and an error line) on failure.
   bool writeFile(const std::filesystem::path& path, std::string_view bytes);
 
+  // The build's settings (assets/settings.json with command-line overrides).
+  Settings& settings() { return settings_; }
+  const Settings& settings() const { return settings_; }
+
   // The local date and time; tests and the driver inject a fixed clock.
   LocalDateTime localNow() const;
   void setClock(Clock clock) { clock_ = std::move(clock); }
@@ -49,6 +55,7 @@ class OsServices {
   std::filesystem::path dataFolder_;
   Log& log_;
   Clock clock_;
+  Settings settings_;
   int sleepTimeout_ = sleep_timeout::kSystemSetting;
 };
 

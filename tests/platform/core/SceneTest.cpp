@@ -75,7 +75,9 @@ TEST_F(GameScenesTest, SessionStateSurvivesLoadsAndLaterCopiesRemoveThemselves) 
     engine().scenes().load(scene);
     step();
     EXPECT_EQ(OverAllGameMannager::OA_GM, first) << scene;
-    EXPECT_EQ(world().findAllWithTag("Untagged").size(), 1u) << "the copy destroyed itself";
+    int copies = 0;
+    for (GameObject* o : world().objects()) copies += o->getComponent<OverAllGameMannager>() != nullptr;
+    EXPECT_EQ(copies, 1) << "the copy destroyed itself";
   }
   EXPECT_EQ(first->PreviousScreenForLevelMode, "HumanGarage");
   EXPECT_FLOAT_EQ(first->miliSec, 37);
