@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+
+namespace rr {
+namespace {
+
+using test::UiFixture;
+using Calls = std::vector<std::string>;
+
+class UiButtonTest : public UiFixture {};
+
+TEST_F(UiButtonTest, ClickCallsTheBoundOperationsOnceWithTheirArguments) {
+  Button& b = button("PlayBtn", canvas, 640, 360);
+  b.onClick.bind(recorder.gameObject(), "Hit");
+  b.onClick.bind(recorder.gameObject(), "Pick", 3);
+  step();
+  clickAt(b.gameObject());
+  EXPECT_EQ(recorder.calls, (Calls{"Hit", "Pick 3"}));
+  step(3);
+  EXPECT_EQ(recorder.calls.size(), 2u);
+
+  ui.click(10, 10);  // empty screen
+  step();
+  EXPECT_EQ(recorder.calls.size(), 2u);
+}
+
+TEST_F(UiButtonTest, ButtonsThatCannotBePressedDoNotFire) {
+  struct Case {
+    const char* what;
+    void (*arrange)(UiFixture&, Button&);
+  };
+  const Case cases[] = {
+      {"not interactable", [](UiFixture&, Button& b) { b.setInteractable(false); }},
+      {"covered by a later sibling image",
+       [](UiFixture& f, Button&) {
+         GameObject& cover = f.world().create("Cover", &f.canvas.transform());
+         cover.addComponent<RectTransform>().stretch();
+         cover.addComponent<Panel>();
+       }},
+      {"inside an inactive panel", [](UiFixture&, Button& b) {
+         b.gameObject().transform().parent()->gameObject().setActive(false);
+       }},
+      {"button component disabled", [](UiFixture&, Button& b) { b.setEnabled(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& holder = world().create("Holder", &canvas.transform());
+    Button& b = button("Btn", holder, 640, 360);
+    b.onClick.bind(recorder.gameObject(), "Hit");
+    b.onPressed.bind(recorder.gameObject(), "Hold", true);
+    c.arrange(*this, b);
+    clickAt(b.gameObject());
+    EXPECT_TRUE(recorder.calls.empty());
+    world().destroyImmediate(holder);
+    for (GameObject* o : world().objects())
+      if (o->name() == "Cover") world().destroyImmediate(*o);
+  }
+}
+
+TEST_F(UiButtonTest, PressesReachTheButtonThroughItsLabelButNotThroughAnInactiveOrNonTargetCover) {
+  Button& b = button("Btn", canvas, 640, 360);
+  b.onClick.bind(recorder.gameObject(), "Hit");
+  GameObject& label = world().create("Label", &b.gameObject().transform());
+  label.addComponent<Text>().setText("Play");  // a child drawn on top: passes the press up
+
+  GameObject& hidden = world().create("HiddenCover", &canvas.transform());
+  hidden.addComponent<RectTransform>().stretch();
+  hidden.addComponent<Panel>();
+  hidden.setActive(false);
+
+  GameObject& glass = world().create("Glass", &canvas.transform());
+  glass.addComponent<RectTransform>().stretch();
+  glass.addComponent<Image>().raycastTarget = false;
+
+  EXPECT_EQ(ui.raycast(ui.screenCentre(b.gameObject())), &label);
+  clickAt(b.gameObject());
+  EXPECT_EQ(recorder.calls, (Calls{"Hit"}));
+
+  hidden.setActive(true);  // the same panel, now shown, blocks
+  clickAt(b.gameObject());
+  EXPECT_EQ(recorder.calls, (Calls{"Hit"}));
+}
+
+TEST_F(UiButtonTest, HoldAndReleaseFirePressedAndReleasedAndAClickOnlyOverTheButton) {
+  Button& b = button("ThrottleBtn", canvas, 1100, 100);
+  b.onPressed.bind(recorder.gameObject(), "Hold", true);
+  b.onReleased.bind(recorder.gameObject(), "Hold", false);
+  b.onClick.bind(recorder.gameObject(), "Hit");
+  const ScreenPoint c = ui.screenCentre(b.gameObject());
+
+  ui.press(c.x, c.y);
+  step(5);
+  EXPECT_EQ(recorder.calls, (Calls{"Hold true"}));
+  EXPECT_TRUE(b.isPressed());
+  EXPECT_TRUE(ui.release(c.x, c.y));
+  step();
+  EXPECT_EQ(recorder.calls, (Calls{"Hold true", "Hold false", "Hit"}));
+  EXPECT_FALSE(ui.release(c.x, c.y)) << "nothing is held there any more";
+
+  // Sliding off before letting go releases without a click.
+  recorder.calls.clear();
+  const int finger = ui.press(c.x, c.y);
+  step();
+  input.pointerMove(finger, 10, 700);
+  ui.releasePointer(finger, 10, 700);
+  step();
+  EXPECT_EQ(recorder.calls, (Calls{"Hold true", "Hold false"}));
+}
+
+TEST_F(UiButtonTest, TwoFingersHoldTwoControlsAtOnce) {
+  Button& gas = button("Gas", canvas, 1100, 100);
+  Button& lean = button("Lean", canvas, 180, 100);
+  gas.onPressed.bind(recorder.gameObject(), "Pick", 1);
+  gas.onReleased.bind(recorder.gameObject(), "Pick", -1);
+  lean.onPressed.bind(recorder.gameObject(), "Pick", 2);
+  lean.onReleased.bind(recorder.gameObject(), "Pick", -2);
+  const ScreenPoint g = ui.screenCentre(gas.gameObject()), l = ui.screenCentre(lean.gameObject());
+  ui.press(g.x, g.y);
+  step();
+  ui.press(l.x, l.y);
+  step();
+  ui.release(g.x, g.y);
+  step();
+  EXPECT_EQ(recorder.calls, (Calls{"Pick 1", "Pick 2", "Pick -1"}));
+  EXPECT_TRUE(lean.isPressed());
+}
+
+TEST_F(UiButtonTest, ShortcutKeysPressAndClickTheirButton) {
+  Button& b = button("PauseBtn", canvas, 640, 360);
+  b.shortcutKeys = {"escape", "gamepad start"};
+  b.onPressed.bind(recorder.gameObject(), "Hold", true);
+  b.onClick.bind(recorder.gameObject(), "Hit");
+  input.pressKey("Escape");
+  step();
+  EXPECT_EQ(recorder.calls, (Calls{"Hold true"}));
+  input.releaseKey("escape");
+  step();
+  EXPECT_EQ(recorder.calls, (Calls{"Hold true", "Hit"}));
+
+  b.gameObject().setActive(false);
+  input.pressKey("gamepad start");
+  input.releaseKey("gamepad start");
+  step();
+  EXPECT_EQ(recorder.calls.size(), 2u) << "a hidden button ignores its keys";
+}
+
+TEST_F(UiButtonTest, ABindingToAMissingOperationOrDestroyedTargetLogsAndTheRestStillRun) {
+  GameObject& gone = world().create("Gone");
+  gone.addComponent<test::UiRecorder>();
+  Button& b = button("Btn", canvas, 640, 360);
+  b.onClick.bind(recorder.gameObject(), "NoSuchThing");
+  b.onClick.bind(gone, "Hit");
+  b.onClick.bind(recorder.gameObject(), "Hit");
+  world().destroyImmediate(gone);
+  clickAt(b.gameObject());
+  EXPECT_EQ(recorder.calls, (Calls{"Hit"}));
+  EXPECT_TRUE(log().contains("UI Canvas/Btn: no operation NoSuchThing on Recorder"));
+  EXPECT_TRUE(log().contains("UI Canvas/Btn: no operation Hit (target gone)"));
+}
+
+class UiSliderTest : public UiFixture {};
+
+TEST_F(UiSliderTest, PressingAndDraggingMoveTheValueAndCallOnChangeWithIt) {
+  GameObject& o = box("MusicSlider", canvas, 640, 360, 401, 40);
+  Slider& s = o.addComponent<Slider>();
+  s.onValueChanged.bind(recorder.gameObject(), "Volume");
+  const ScreenPoint at = s.screenPointFor(0.75f);
+  const int finger = ui.press(at.x, at.y);
+  step();
+  EXPECT_NEAR(s.value(), 0.75f, 1e-4f);
+  ASSERT_EQ(recorder.values.size(), 1u);
+  EXPECT_NEAR(recorder.values[0], 0.75f, 1e-4f);
+
+  input.pointerMove(finger, 10000, at.y);  // far past the end: clamped
+  step();
+  EXPECT_EQ(s.value(), 1.f);
+  ui.releasePointer(finger, 10000, at.y);
+  step();
+  EXPECT_EQ(recorder.values, (std::vector<float>{recorder.values[0], 1.f}));
+}
+
+TEST_F(UiSliderTest, CodeChangesNotifyOnlyWhenTheValueChanges) {
+  GameObject& o = box("Slider", canvas, 640, 360, 300, 30);
+  Slider& s = o.addComponent<Slider>();
+  s.setMaxValue(10);
+  s.wholeNumbers = true;
+  s.onValueChanged.bind(recorder.gameObject(), "Volume");
+  s.setValue(3.4f);
+  s.setValue(3.f);     // rounds to the same
+  s.setValue(-5.f);    // clamps to 0
+  s.setValueWithoutNotify(7);
+  EXPECT_EQ(recorder.values, (std::vector<float>{3.f, 0.f}));
+  EXPECT_EQ(s.value(), 7.f);
+  s.setMaxValue(5);    // the value follows the new maximum
+  EXPECT_EQ(s.value(), 5.f);
+  EXPECT_EQ(recorder.values.back(), 5.f);
+}
+
+TEST_F(UiSliderTest, ANonInteractableSliderIgnoresPresses) {
+  GameObject& o = box("Slider", canvas, 640, 360, 300, 30);
+  Slider& s = o.addComponent<Slider>();
+  s.setInteractable(false);
+  const ScreenPoint at = s.screenPointFor(0.5f);
+  ui.click(at.x, at.y);
+  step();
+  EXPECT_EQ(s.value(), 0.f);
+}
+
+}  // namespace
+}  // namespace rr
