@@ -156,6 +156,17 @@ int HeadlessDriver::runLine(const std::string& line, int n) {
     return 0;
   }
   if (cmd == "call") return cmdCall(w, n);
+  if (cmd == "move") {
+    std::optional<double> x, y, z;
+    if (w.size() == 5) x = toNumber(w[2]), y = toNumber(w[3]), z = toNumber(w[4]);
+    if (!x || !y || !z) return usage(n, "move needs an object and a position: move PATH X Y Z");
+    GameObject* o = findAny(engine_.world(), w[1]);
+    if (!o) return fail(n, "no object '" + w[1] + "'");
+    // The physics moves the object's bodies with it before the next step.
+    o->transform().setPosition(
+        {static_cast<float>(*x), static_cast<float>(*y), static_cast<float>(*z)});
+    return 0;
+  }
   if (cmd == "pref") return cmdPref(w, n);
   if (cmd == "expect") return cmdExpect(w, n, line);
   if (cmd == "print") return cmdPrint(w, n);

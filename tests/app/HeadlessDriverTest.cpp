@@ -67,11 +67,13 @@ TEST_F(HeadlessDriverTest, RunsAScriptAgainstTheGame) {
       "wait 0.5\n"
       "frames 3\n"
       "pref get TotalCoins\n"
+      "move Greeter 1 2.5 -3\n"
       "print object Greeter\n");
   EXPECT_EQ(rc, 0) << out();
   EXPECT_NE(out().find(R"({"line":16,"pref":"TotalCoins","type":"int","value":120})"),
             std::string::npos)
       << out();
+  EXPECT_NE(out().find(R"("position":[1.0,2.5,-3.0])"), std::string::npos) << out();
   EXPECT_NE(out().find(R"("components":["Greeter"])"), std::string::npos) << out();
   EXPECT_NE(out().find(R"("done":true)"), std::string::npos);
 }

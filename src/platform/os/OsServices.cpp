@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 
 #include "platform/log/Log.h"
+#include "platform/os/DataFolder.h"
 
 namespace rr {
 
@@ -12,19 +12,11 @@ OsServices::OsServices(std::filesystem::path dataFolder, Log& log)
     : dataFolder_(std::move(dataFolder)), log_(log) {}
 
 std::filesystem::path OsServices::persistentDataPath() const {
-  return dataFolder_ / "storage" / "Android" / "data" / "ramprider" / "files";
+  return rr::persistentDataPath(dataFolder_);
 }
 
 bool OsServices::writeFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    log_.error("Could not write \"" + path.string() + "\"");
-    return false;
-  }
-  return true;
+  return writeFileAtomically(path, bytes, log_);
 }
 
 LocalDateTime OsServices::localNow() const { return clock_ ? clock_() : systemLocalNow(); }

@@ -40,7 +40,8 @@ class OsServices {
   // The application's persistent data folder, laid out as on the phones.
   std::filesystem::path persistentDataPath() const;
 
-  // Writes the whole file at once; false (and an error line) on failure.
+  // Writes the whole file at once (readers never see half of it), mode 0600;
+  // false and one error line on failure.
   bool writeFile(const std::filesystem::path& path, std::string_view bytes);
 
   // The build's settings (assets/settings.json with command-line overrides).
