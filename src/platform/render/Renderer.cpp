@@ -232,6 +232,7 @@ void Renderer::render(Camera& camera) {
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DITHER);  // the same picture on every target
   switch (camera.clearFlags) {
     case CameraClear::kSkybox:
       glClear(GL_DEPTH_BUFFER_BIT);
