@@ -1,0 +1,152 @@
+// Camera matrices in the game's left-handed world, and the drawing hooks.
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderFixture.h"
+#include "platform/render/Texture.h"
+
+namespace rr::test {
+namespace {
+
+class CameraTest : public EngineFixture {
+ protected:
+  Camera& camera(Vector3 position, Vector3 euler = {}) {
+    GameObject& o = world().create("Camera");
+    o.transform().setPosition(position);
+    o.transform().setEulerAngles(euler);
+    return o.addComponent<Camera>();
+  }
+};
+
+TEST_F(CameraTest, ProjectsWorldPointsAsTheLeftHandedWorldSeesThem) {
+  struct Case {
+    const char* what;
+    Vector3 euler;  // camera at the origin
+    Vector3 point;
+    int side;      // −1 left of centre, 0 centre, 1 right
+    int height;    // −1 below, 0 centre, 1 above
+  };
+  const Case cases[] = {
+      {"straight ahead", {0, 0, 0}, {0, 0, 5}, 0, 0},
+      {"+x is right", {0, 0, 0}, {1, 0, 5}, 1, 0},
+      {"+y is up", {0, 0, 0}, {0, 1, 5}, 0, 1},
+      {"turned to +x, −z is right", {0, 90, 0}, {5, 0, -1}, 1, 0},
+      {"pitched down, ahead and below is centre", {45, 0, 0}, {0, -5, 5}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    world().destroyAll();
+    Camera& cam = camera({0, 0, 0}, c.euler);
+    const Vector3 s = cam.worldToScreenPoint(c.point);
+    const Screen screen = engine().screen();
+    auto sign = [](float v) { return std::abs(v) < 1.f ? 0 : (v < 0 ? -1 : 1); };
+    EXPECT_EQ(sign(s.x - screen.width / 2.f), c.side) << c.what;
+    EXPECT_EQ(sign(s.y - screen.height / 2.f), c.height) << c.what;
+    EXPECT_GT(s.z, 0) << c.what << ": in front of the camera";
+  }
+}
+
+TEST_F(CameraTest, ViewMatrixFollowsOpenGLsConventionAndOverridesWin) {
+  Camera& cam = camera({0, 2, -10});
+  const glm::vec4 eye = cam.worldToCameraMatrix() * glm::vec4(0, 2, -5, 1);
+  EXPECT_NEAR(eye.z, -5, 1e-4) << "what lies ahead has negative camera-space z";
+  const glm::vec4 clip = cam.projectionMatrix() * eye;
+  EXPECT_NEAR(clip.z / clip.w, 0.f, 0.99f);
+
+  const Matrix4 custom = glm::translate(Matrix4(1.f), glm::vec3(0, 0, -3));
+  cam.setWorldToCameraMatrix(custom);
+  EXPECT_EQ(cam.worldToCameraMatrix(), custom);
+  EXPECT_TRUE(approxEqual(cam.viewPosition(), {0, 0, 3}));
+  cam.resetWorldToCameraMatrix();
+  EXPECT_TRUE(approxEqual(cam.viewPosition(), {0, 2, -10}));
+
+  cam.setProjectionMatrix(Matrix4(1.f));
+  EXPECT_EQ(cam.projectionMatrix(), Matrix4(1.f));
+  cam.resetProjectionMatrix();
+  cam.orthographic = true;
+  cam.orthographicSize = 2;
+  const Vector3 top = cam.worldToScreenPoint({0, 4, 0});
+  EXPECT_NEAR(top.y, static_cast<float>(engine().screen().height), 0.5f) << "size is half the height";
+}
+
+// Counts its "about to be drawn" calls and the camera each one saw.
+class DrawWatcher : public Behaviour {
+ public:
+  int calls = 0;
+  std::vector<Camera*> cameras;
+  void onAboutToBeDrawn() override {
+    ++calls;
+    cameras.push_back(Camera::current());
+  }
+};
+
+class CameraRenderTest : public RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    if (IsSkipped()) return;
+    main_ = &addCamera("Main", {0, 0, -5});
+    GameObject& box = world().create("Box");
+    box.addComponent<MeshRenderer>(Mesh::box(), std::make_shared<Material>("Lit"));
+    watcher_ = &box.addComponent<DrawWatcher>();
+  }
+  Camera& addCamera(const char* name, Vector3 position) {
+    GameObject& o = world().create(name);
+    o.transform().setPosition(position);
+    Camera& c = o.addComponent<Camera>();
+    c.clearFlags = CameraClear::kSolidColor;
+    c.backgroundColor = Color::black();
+    return c;
+  }
+  Camera* main_ = nullptr;
+  DrawWatcher* watcher_ = nullptr;
+};
+
+TEST_F(CameraRenderTest, AboutToBeDrawnRunsOncePerCameraThatDrawsTheObject) {
+  Camera& second = addCamera("Second", {0, 0, 5});
+  second.depth = -1;
+  step();
+  EXPECT_EQ(watcher_->calls, 2);
+  EXPECT_EQ(watcher_->cameras, (std::vector<Camera*>{&second, main_})) << "in depth order";
+  EXPECT_EQ(Camera::current(), nullptr);
+
+  second.cullingMask = ~(1u << layer::kDefault);
+  world().find("Box")->getComponent<MeshRenderer>()->setEnabled(true);
+  step();
+  EXPECT_EQ(watcher_->calls, 3) << "a camera that culls the layer does not call it";
+  world().find("Box")->getComponent<MeshRenderer>()->setEnabled(false);
+  step();
+  EXPECT_EQ(watcher_->calls, 3) << "a disabled renderer is not drawn";
+}
+
+// Draws a disabled camera into a texture from inside the hook, as mirrors do.
+class MirrorLike : public Behaviour {
+ public:
+  Camera* mirror = nullptr;
+  void onAboutToBeDrawn() override {
+    if (Camera::current() != mirror) mirror->render();
+  }
+};
+
+TEST_F(CameraRenderTest, ACameraRenderedByHandInsideAHookLeavesTheOuterPictureIntact) {
+  const Image plain = frame();
+  Camera& mirror = addCamera("Mirror", {0, 0, 5});
+  mirror.transform().setEulerAngles({0, 180, 0});  // looking back at the box
+  mirror.setEnabled(false);
+  mirror.backgroundColor = Color(0, 0, 1);
+  mirror.targetTexture = std::make_shared<RenderTexture>(64, 64);
+  world().find("Box")->addComponent<MirrorLike>().mirror = &mirror;
+  const Image nested = frame();
+  EXPECT_EQ(nested.rgba, plain.rgba);
+  const Image reflection = readRenderTexture(*mirror.targetTexture);
+  EXPECT_GT(reflection.at(0, 0).b, 0.99f) << "the hand-drawn camera cleared its own target";
+  EXPECT_GT(colorDistance(reflection.at(32, 32), Color(0, 0, 1)), 0.2f) << "and drew the box";
+}
+
+}  // namespace
+}  // namespace rr::test

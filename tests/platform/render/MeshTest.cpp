@@ -1,0 +1,79 @@
+// Procedural meshes: sizes, and faces wound to point the way their normals do.
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "support/EngineFixture.h"
+
+namespace rr::test {
+namespace {
+
+struct Primitive {
+  const char* name;
+  std::shared_ptr<Mesh> mesh;
+  Vector3 size;
+  bool convex;
+  Vector3 inside = Vector3::zero();  // a point inside a convex primitive
+};
+
+TEST(MeshTest, PrimitivesHaveTheirSizesAndOutwardFacingTriangles) {
+  const Primitive cases[] = {
+      {"box", Mesh::box({2, 1, 3}), {2, 1, 3}, true},
+      {"sphere", Mesh::sphere(0.5f), {1, 1, 1}, true},
+      {"capsule", Mesh::capsule(0.5f, 2), {1, 2, 1}, true},
+      {"cylinder", Mesh::cylinder(0.5f, 2), {1, 2, 1}, true},
+      {"plane", Mesh::plane(10, 4), {10, 0, 4}, false},
+      {"torus", Mesh::torus(0.5f, 0.15f), {1.3f, 0.3f, 1.3f}, false},
+      {"wedge", Mesh::wedge({4, 1, 2}), {4, 1, 2}, true, {1, -0.25f, 0}},
+  };
+  for (const Primitive& p : cases) {
+    const Mesh& m = *p.mesh;
+    ASSERT_GT(m.triangleCount(), 0u) << p.name;
+    EXPECT_TRUE(approxEqual(m.bounds().size(), p.size, 1e-3f)) << p.name << " " << m.bounds().size();
+    int wrong = 0;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+      const Vector3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                    c = m.positions[m.indices[i + 2]];
+      const Vector3 face = cross(b - a, c - a);
+      if (face.sqrMagnitude() < 1e-12f) continue;
+      const Vector3 n = m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
+      wrong += dot(face, n) <= 0;
+      if (p.convex) wrong += dot(face, (a + b + c) / 3 - p.inside) <= 0;
+    }
+    EXPECT_EQ(wrong, 0) << p.name;
+  }
+  EXPECT_GT(Mesh::plane()->normals[0].y, 0.99f) << "the plane faces up";
+}
+
+TEST(MeshTest, RecalculatedNormalsFollowTheWinding) {
+  MeshBuilder b;
+  b.vertex({0, 0, 0}, Vector3::up());
+  b.vertex({0, 0, 1}, Vector3::up());
+  b.vertex({1, 0, 0}, Vector3::up());
+  b.triangle(0, 1, 2);
+  auto mesh = b.build("Tri");
+  mesh->recalculateNormals();
+  EXPECT_TRUE(approxEqual(mesh->normals[0], Vector3::up()));
+}
+
+TEST(MaterialTest, PropertiesComeFromTheShaderAndOwnCopiesStayLocal) {
+  Material lit("Lit");
+  Material mirror("Reflective");
+  EXPECT_TRUE(lit.hasProperty("_Color"));
+  EXPECT_TRUE(lit.hasProperty("_MainTex"));
+  EXPECT_FALSE(lit.hasProperty("_ReflectionTex"));
+  EXPECT_TRUE(mirror.hasProperty("_ReflectionTex"));
+  EXPECT_TRUE(mirror.hasProperty("_ProjMatrix"));
+  EXPECT_FALSE(Material("NoSuchShader").hasProperty("_Color"));
+
+  auto shared = std::make_shared<Material>("Lit");
+  shared->setColor(Color(1, 0, 0));
+  MeshRenderer a(Mesh::box(), shared), b(Mesh::box(), shared);
+  a.material()->setColor(Color(0, 1, 0));
+  EXPECT_EQ(b.sharedMaterial()->color(), Color(1, 0, 0));
+  EXPECT_EQ(a.sharedMaterial()->color(), Color(0, 1, 0));
+  EXPECT_EQ(a.material(), a.material()) << "copied once";
+}
+
+}  // namespace
+}  // namespace rr::test
