@@ -17,15 +17,15 @@ class Graphic : public Component {
 };
 
 // A rectangle in a colour, optionally showing a sprite (multiplied by the colour).
-class Image : public Graphic {
+class UiImage : public Graphic {
  public:
   std::shared_ptr<Sprite> sprite;
-  std::string_view typeName() const override { return "Image"; }
+  std::string_view typeName() const override { return "UiImage"; }
 };
 
 // A panel is an image that usually covers its parent; as a raycast target it
 // keeps presses away from what lies below it.
-class Panel final : public Image {
+class Panel final : public UiImage {
  public:
   Panel() { color = {1, 1, 1, 0.4f}; }
   std::string_view typeName() const override { return "Panel"; }

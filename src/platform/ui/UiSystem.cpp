@@ -223,7 +223,7 @@ void UiSystem::render() {
       if (!c->isAlive() || !c->enabled()) continue;
       if (auto* text = dynamic_cast<const Text*>(c.get())) {
         drawText(r, *text, rect, screenScaleOf(o));
-      } else if (auto* image = dynamic_cast<const Image*>(c.get())) {
+      } else if (auto* image = dynamic_cast<const UiImage*>(c.get())) {
         const UiColor tint = button ? button->currentTint() : UiColor::white();
         r.quad(rect, image->color * tint, image->sprite.get());
       } else if (auto* slider = dynamic_cast<const Slider*>(c.get())) {

@@ -71,7 +71,7 @@ TEST_F(UiButtonTest, PressesReachTheButtonThroughItsLabelButNotThroughAnInactive
 
   GameObject& glass = world().create("Glass", &canvas.transform());
   glass.addComponent<RectTransform>().stretch();
-  glass.addComponent<Image>().raycastTarget = false;
+  glass.addComponent<UiImage>().raycastTarget = false;
 
   EXPECT_EQ(ui.raycast(ui.screenCentre(b.gameObject())), &label);
   clickAt(b.gameObject());

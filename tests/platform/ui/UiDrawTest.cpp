@@ -96,9 +96,9 @@ TEST_F(UiDrawTest, ALabelIsDrawnInsideTheRectangleItsAnchorGives) {
 TEST_F(UiDrawTest, ImagesDrawInSiblingOrderWithTheirColourAndTheButtonsTint) {
   if (!gl.ok()) GTEST_SKIP() << "no GL 3.3 context";
   GameObject& back = box("Back", canvas, 100, 90, 100, 100);
-  back.addComponent<Image>().color = {1, 0, 0, 1};
+  back.addComponent<UiImage>().color = {1, 0, 0, 1};
   GameObject& front = box("Front", canvas, 130, 90, 60, 40);
-  front.addComponent<Image>().color = {0, 0, 1, 1};
+  front.addComponent<UiImage>().color = {0, 0, 1, 1};
   Button& off = button("Off", canvas, 260, 90, 40, 40);
   off.setInteractable(false);
 

@@ -59,7 +59,7 @@ class UiFixture : public EngineFixture {
   }
   Button& button(std::string name, GameObject& parent, float x, float y, float w = 200, float h = 80) {
     GameObject& o = box(std::move(name), parent, x, y, w, h);
-    o.addComponent<Image>();
+    o.addComponent<UiImage>();
     return o.addComponent<Button>();
   }
   void clickAt(const GameObject& o) {
