@@ -16,8 +16,8 @@ namespace rr::test {
 
 class RenderFixture : public EngineFixture {
  protected:
-  int kWidth = 320;
-  int kHeight = 180;
+  static constexpr int kWidth = 320;
+  static constexpr int kHeight = 180;
 
   void SetUp() override {
     std::string error;
