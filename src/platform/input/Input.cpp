@@ -233,6 +233,14 @@ void Input::handleEvent(const SDL_Event& e) {
         releaseKey(keyNameText);
       break;
     }
+    case SDL_WINDOWEVENT:
+      // Keys and buttons let go while another window has the focus never
+      // arrive: release them now rather than leave the bike accelerating.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        for (const std::string& k : held_) releaseKey(k);
+        if (mouseHeld_ && mouseFinger_ == -2) pointerUp(kMousePointer, mousePosition_.x, mousePosition_.y);
+      }
+      break;
     case SDL_SENSORUPDATE:
       if (accelerometer_ && e.sensor.which == SDL_SensorGetInstanceID(accelerometer_))
         setAccelerometer(Vector3{e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]} /

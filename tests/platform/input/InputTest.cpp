@@ -136,6 +136,14 @@ TEST_F(InputTest, SdlEventsAreTranslatedToKeyNamesAndBottomLeftPixels) {
   ASSERT_EQ(input.touchCount(), 1);
   EXPECT_EQ(input.touch(0).position, (ScreenPoint{200, 450}));
   EXPECT_EQ(input.pointerEvents().size(), 1u);
+
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  input.handleEvent(focus);
+  step();
+  EXPECT_TRUE(input.keyUp("f11")) << "keys held when the window loses the focus are let go";
+  EXPECT_FALSE(input.key("f11"));
 }
 
 }  // namespace
