@@ -1,0 +1,191 @@
+#pragma once
+// Inside the physics binding only: the Bullet objects behind each component,
+// conversions, and the world's bookkeeping. Game code never includes this.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace rr::physics_detail {
+
+inline btVector3 toBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline bool finite(float f) { return std::isfinite(f); }
+inline bool finite(Vector3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
+inline bool finite(Quaternion q) { return finite(q.x) && finite(q.y) && finite(q.z) && finite(q.w); }
+inline Vector3 absolute(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+// World pose of an object, without scale.
+inline btTransform poseOf(const Transform& t) {
+  return btTransform(toBt(t.rotation().normalized()), toBt(t.position()));
+}
+
+// What a Bullet collision object stands for (its user index; the user pointer
+// is the Rigidbody or the Collider).
+enum ObjectKind : int { kUnknownObject = 0, kBodyObject = 1, kColliderObject = 2 };
+
+struct WorldState;
+
+struct ColliderState {
+  WorldState* world = nullptr;                 // registered with; null: outside the physics
+  std::unique_ptr<btCollisionShape> shape;     // null while the size is degenerate
+  std::unique_ptr<btCollisionObject> object;   // standalone: scenery, or a body's trigger
+  Rigidbody* body = nullptr;                   // owning body (as a part or a trigger)
+  bool part = false;                           // a child of the body's compound shape
+  Vector3 builtScale;
+  uint64_t syncedVersion = 0;  // standalone: pose version; part: version relative to the body
+};
+
+struct BodyState {
+  WorldState* world = nullptr;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  btTransform principal = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
+  btVector3 inertia{1, 1, 1};                          // principal moments at the current mass
+  std::vector<Collider*> parts;                        // in compound child order
+  uint64_t syncedVersion = 0;
+  btVector3 preStepVelocity{0, 0, 0};
+  bool inWorld = false;
+};
+
+struct JointState {
+  WorldState* world = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  Rigidbody* boundA = nullptr;
+  Rigidbody* boundB = nullptr;
+  btTransform frameA = btTransform::getIdentity();  // in the own object's frame
+  btTransform frameB = btTransform::getIdentity();  // in the connected object's frame, or the world
+  bool captured = false;
+  bool dirty = true;     // (re)build before the next step
+  bool reported = false; // the missing-body error was logged
+};
+
+struct PairKey {
+  uint64_t a = 0, b = 0;  // collider serials, a < b
+  bool trigger = false;
+  auto operator<=>(const PairKey&) const = default;
+};
+
+struct PairRecord {
+  Ref<Collider> a, b;
+  std::vector<ContactPoint> contacts;  // as seen by a (normals point towards a)
+};
+
+class Dispatcher final : public btCollisionDispatcher {
+ public:
+  Dispatcher(btCollisionConfiguration* config, WorldState& inState)
+      : btCollisionDispatcher(config), state(inState) {}
+  WorldState& state;
+};
+
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct WorldState {
+  explicit WorldState(PhysicsWorld& owner);
+  ~WorldState();
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config;
+  Dispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  PairFilter filter;
+
+  btVector3 gravity{0, -9.81f, 0};
+  std::array<uint32_t, layer::kCount> layerMasks;  // bit j of [i]: layers i and j collide
+  std::map<std::pair<uint64_t, uint64_t>, int> ignoredPairs;
+  std::vector<Rigidbody*> bodies;     // registration order
+  std::vector<Collider*> standalone;  // registration order
+  std::vector<Joint*> joints;         // registration order
+  std::vector<Rigidbody*> writeOrder; // dynamic and kinematic bodies, parents first
+  bool writeOrderDirty = true;
+  std::map<PairKey, PairRecord> touching;  // after the last step
+
+  // Colliders.
+  void addCollider(Collider& c);
+  void removeCollider(Collider& c);
+  void rebuildCollider(Collider& c);
+  void placeCollider(Collider& c);
+  void rehome(Collider& c);
+  Rigidbody* bodyFor(const Collider& c) const;
+  Collider* resolve(const btCollisionObject* object, int childIndex) const;
+  Collider* singleCollider(const btCollisionObject* object, bool& empty) const;
+  bool mayTouch(const Collider& a, const Collider& b) const;
+
+  // Bodies.
+  void addBody(Rigidbody& rb);
+  void removeBody(Rigidbody& rb);
+  void rebuildBody(Rigidbody& rb);
+  void applyBodySettings(Rigidbody& rb);
+  void teleport(Rigidbody& rb, const btTransform& objectPose, bool resetInterpolation);
+
+  // Joints.
+  void addJoint(Joint& j);
+  void removeJoint(Joint& j);
+  void captureJoint(Joint& j);
+  void bindJoint(Joint& j);
+  void unbindJoint(Joint& j);
+  void bodyChanged(Rigidbody& rb);  // joints on it rebuild
+  void bodyGone(Rigidbody& rb);     // joints on it let go
+
+  // The step.
+  void syncFromTransforms();
+  void afterStep(float dt);
+  void collectAndDispatch();
+  void dropPairs(const Collider& c);
+  void wakeAll();
+
+  Log& log() const;
+};
+
+// The one gateway to the components' private state.
+struct Access {
+  static ColliderState& state(Collider& c) { return *c.state_; }
+  static const ColliderState& state(const Collider& c) { return *c.state_; }
+  static BodyState& state(Rigidbody& rb) { return *rb.state_; }
+  static const BodyState& state(const Rigidbody& rb) { return *rb.state_; }
+  static JointState& state(Joint& j) { return *j.state_; }
+  static WorldState& state(PhysicsWorld& w) { return *w.s_; }
+  static std::unique_ptr<btCollisionShape> makeShape(Collider& c, Vector3 scale,
+                                                     std::string& error) {
+    return c.makeShape(scale, error);
+  }
+  static float volume(const Collider& c) { return c.volume(); }
+  static bool allowedOnBody(const Collider& c) { return c.allowedOnBody(); }
+  static std::unique_ptr<btTypedConstraint> makeConstraint(Joint& j, btRigidBody& a,
+                                                           btRigidBody& b, const btTransform& fa,
+                                                           const btTransform& fb) {
+    return j.makeConstraint(a, b, fa, fb);
+  }
+  static Vector3 secondaryAxis(const Joint& j) { return j.secondaryAxis(); }
+  static bool hasConnected(const Joint& j) { return j.hasConnected_; }
+  // Velocities a body keeps while it is outside the physics.
+  static Vector3& heldVelocity(Rigidbody& rb) { return rb.velocity_; }
+  static Vector3& heldAngularVelocity(Rigidbody& rb) { return rb.angularVelocity_; }
+};
+
+// "<Type> on '<path>': <message>".
+std::string describe(const Component& c, const std::string& message);
+
+}  // namespace rr::physics_detail

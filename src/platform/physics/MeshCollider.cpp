@@ -1,0 +1,88 @@
+#include "platform/physics/MeshCollider.h"
+
+#include <algorithm>
+
+#include "platform/physics/BulletState.h"
+
+namespace rr {
+
+using namespace physics_detail;
+
+// The arrays a triangle mesh shape reads from; they must outlive the shape.
+struct MeshCollider::TriangleData {
+  std::vector<btScalar> points;
+  std::vector<int> indices;
+  std::unique_ptr<btTriangleIndexVertexArray> array;
+};
+
+MeshCollider::MeshCollider() = default;
+MeshCollider::~MeshCollider() = default;
+
+void MeshCollider::setMesh(std::vector<Vector3> vertices, std::vector<uint32_t> triangles) {
+  for (const Vector3& v : vertices) {
+    if (!finite(v)) {
+      reportError("refused a mesh with non-finite vertices");
+      return;
+    }
+  }
+  if (triangles.size() % 3 != 0) {
+    reportError("refused a mesh whose index count is not a multiple of 3");
+    return;
+  }
+  for (uint32_t i : triangles) {
+    if (i >= vertices.size()) {
+      reportError("refused a mesh with an index past its vertices");
+      return;
+    }
+  }
+  vertices_ = std::move(vertices);
+  triangles_ = std::move(triangles);
+  shapeChanged();
+}
+
+void MeshCollider::setConvex(bool convex) {
+  if (convex == convex_) return;
+  convex_ = convex;
+  shapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::makeShape(Vector3 s, std::string& error) {
+  volume_ = 0;
+  if (convex_) {
+    if (vertices_.size() < 4) {
+      error = "degenerate mesh (a convex hull needs at least 4 vertices)";
+      return nullptr;
+    }
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (const Vector3& v : vertices_) hull->addPoint(toBt(scale(v, s)), false);
+    hull->recalcLocalAabb();
+    btVector3 lo, hi;
+    hull->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 extent = hi - lo - btVector3(2, 2, 2) * hull->getMargin();
+    if (!(extent.x() > 1e-4f && extent.y() > 1e-4f && extent.z() > 1e-4f)) {
+      error = "degenerate mesh (the hull is flat)";
+      return nullptr;
+    }
+    volume_ = extent.x() * extent.y() * extent.z();
+    return hull;
+  }
+  if (triangles_.empty()) {
+    error = "degenerate mesh (no triangles)";
+    return nullptr;
+  }
+  auto data = std::make_unique<TriangleData>();
+  data->points.reserve(vertices_.size() * 3);
+  for (const Vector3& v : vertices_) {
+    const Vector3 p = scale(v, s);
+    data->points.insert(data->points.end(), {p.x, p.y, p.z});
+  }
+  data->indices.assign(triangles_.begin(), triangles_.end());
+  data->array = std::make_unique<btTriangleIndexVertexArray>(
+      static_cast<int>(triangles_.size() / 3), data->indices.data(), 3 * sizeof(int),
+      static_cast<int>(vertices_.size()), data->points.data(), 3 * sizeof(btScalar));
+  auto shape = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true);
+  triangleData_ = std::move(data);
+  return shape;
+}
+
+}  // namespace rr
