@@ -151,8 +151,33 @@ void UiSystem::click(float x, float y) {
 int UiSystem::press(float x, float y) {
   const int id = nextPointer_++;
   input_.pointerDown(id, x, y);
-  holds_.push_back({id, {x, y}});
+  holds_.push_back({id, {x, y}, {}});
   return id;
+}
+
+void UiSystem::clickObject(const GameObject& object) {
+  const ScreenPoint c = screenCentre(object);
+  click(c.x, c.y);
+}
+
+void UiSystem::holdObject(const GameObject& object) {
+  const ScreenPoint c = screenCentre(object);
+  press(c.x, c.y);
+  holds_.back().object = Ref<const GameObject>(&object);
+}
+
+bool UiSystem::releaseObject(const GameObject& object) {
+  for (const Hold& h : holds_)
+    if (h.object == &object) {
+      const ScreenPoint c = screenCentre(object);
+      return releasePointer(h.pointer, c.x, c.y);
+    }
+  return false;
+}
+
+void UiSystem::moveSlider(const Slider& slider, float value) {
+  const ScreenPoint p = slider.screenPointFor(value);
+  click(p.x, p.y);
 }
 
 bool UiSystem::release(float x, float y) {

@@ -25,6 +25,7 @@
 namespace rr {
 
 class Selectable;
+class Slider;
 class UiRenderer;
 
 class UiSystem final : public EngineSystem, public InputListener {
@@ -56,10 +57,20 @@ class UiSystem final : public EngineSystem, public InputListener {
   bool release(float x, float y);
   bool releasePointer(int pointer, float x, float y);
 
+  // The same at the centre of an object's rectangle, as the headless driver's
+  // click, hold and release do. releaseObject() lets go of the finger that
+  // holdObject() put on that object (where the object is now); false if none.
+  void clickObject(const GameObject& object);
+  void holdObject(const GameObject& object);
+  bool releaseObject(const GameObject& object);
+  // Presses a slider where a player would to pick `value`, and lets go.
+  void moveSlider(const Slider& slider, float value);
+
  private:
   struct Hold {
     int pointer;
     ScreenPoint at;
+    Ref<const GameObject> object;  // empty for presses at a bare point
   };
   std::vector<GameObject*> canvasRoots() const;
   void routePointer(const PointerEvent& e);

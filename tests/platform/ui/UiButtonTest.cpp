@@ -108,6 +108,19 @@ TEST_F(UiButtonTest, HoldAndReleaseFirePressedAndReleasedAndAClickOnlyOverTheBut
   EXPECT_EQ(recorder.calls, (Calls{"Hold true", "Hold false"}));
 }
 
+TEST_F(UiButtonTest, TheDriversHoldOnAnObjectIsLetGoWhereTheObjectIsNow) {
+  Button& b = button("JumpBtn", canvas, 1100, 300);
+  b.onReleased.bind(recorder.gameObject(), "Hold", false);
+  b.onClick.bind(recorder.gameObject(), "Hit");
+  ui.holdObject(b.gameObject());
+  step();
+  b.gameObject().transform().setLocalPosition({-300, 0, 0});  // slid while held
+  EXPECT_TRUE(ui.releaseObject(b.gameObject()));
+  EXPECT_FALSE(ui.releaseObject(b.gameObject()));
+  step();
+  EXPECT_EQ(recorder.calls, (Calls{"Hold false", "Hit"}));
+}
+
 TEST_F(UiButtonTest, TwoFingersHoldTwoControlsAtOnce) {
   Button& gas = button("Gas", canvas, 1100, 100);
   Button& lean = button("Lean", canvas, 180, 100);
@@ -197,14 +210,26 @@ TEST_F(UiSliderTest, CodeChangesNotifyOnlyWhenTheValueChanges) {
   EXPECT_EQ(recorder.values.back(), 5.f);
 }
 
-TEST_F(UiSliderTest, ANonInteractableSliderIgnoresPresses) {
+TEST_F(UiSliderTest, ANonInteractableOrCoveredSliderIgnoresPresses) {
   GameObject& o = box("Slider", canvas, 640, 360, 300, 30);
   Slider& s = o.addComponent<Slider>();
-  s.setInteractable(false);
-  const ScreenPoint at = s.screenPointFor(0.5f);
-  ui.click(at.x, at.y);
+  s.setMaxValue(4);
+  ui.moveSlider(s, 3);
   step();
-  EXPECT_EQ(s.value(), 0.f);
+  EXPECT_NEAR(s.value(), 3.f, 1e-4f);
+
+  s.setInteractable(false);
+  ui.moveSlider(s, 1);
+  step();
+  EXPECT_NEAR(s.value(), 3.f, 1e-4f);
+
+  s.setInteractable(true);
+  GameObject& cover = world().create("Dialog", &canvas.transform());
+  cover.addComponent<RectTransform>().stretch();
+  cover.addComponent<Panel>();
+  ui.moveSlider(s, 1);
+  step();
+  EXPECT_NEAR(s.value(), 3.f, 1e-4f);
 }
 
 }  // namespace

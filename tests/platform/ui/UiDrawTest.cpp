@@ -114,5 +114,23 @@ TEST_F(UiDrawTest, ImagesDrawInSiblingOrderWithTheirColourAndTheButtonsTint) {
   EXPECT_EQ(p.at(5, 5)[0], 0);
 }
 
+TEST_F(UiDrawTest, ASpriteIsDrawnUprightAndTintedByItsImageColour) {
+  if (!gl.ok()) GTEST_SKIP() << "no GL 3.3 context";
+  // Two rows from the top: red over green.
+  auto sprite = Sprite::fromPixels("flag", 1, 2, {255, 0, 0, 255, 0, 255, 0, 255});
+  GameObject& flag = box("Flag", canvas, 160, 90, 40, 80);
+  auto& image = flag.addComponent<UiImage>();
+  image.sprite = sprite;
+  image.color = {1, 1, 1, 0.5f};
+
+  const Pixels p = render();
+  const uint8_t* top = p.at(160, 125);
+  const uint8_t* bottom = p.at(160, 55);
+  EXPECT_NEAR(top[0], 128, 2);
+  EXPECT_NEAR(top[1], 0, 2);
+  EXPECT_NEAR(bottom[0], 0, 2);
+  EXPECT_NEAR(bottom[1], 128, 2);
+}
+
 }  // namespace
 }  // namespace rr
