@@ -63,7 +63,7 @@ void AudioSource::onDestroyed() {
 }
 
 void AudioSource::play() {
-  if (!clip) return;
+  if (!clip || !isActiveAndEnabled()) return;  // a switched-off source stays silent
   playing_ = true;
   startedAt_ = engine().time().time();
   AudioSystem* a = source_ ? audio() : nullptr;
@@ -89,8 +89,8 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale) {
-  if (!oneShot) return;
-  AudioSystem* a = isAlive() ? audio() : nullptr;
+  if (!oneShot || !isActiveAndEnabled()) return;
+  AudioSystem* a = audio();
   if (!a) return;
   unsigned s = 0;
   for (OneShot& o : oneShots_) {

@@ -31,7 +31,8 @@ class AudioSource final : public Component {
   float pitch() const { return pitch_; }
   void setPitch(float p);
 
-  // Starts `clip` from its beginning (restarting it when playing).
+  // Starts `clip` from its beginning (restarting it when playing). A disabled
+  // source, or one on an inactive object, does not play.
   void play();
   void stop();
   bool isPlaying() const;

@@ -164,7 +164,7 @@ TEST_F(AudioTest, PlaybackStateFollowsGameTimeAndPitch) {
   EXPECT_FALSE(s.isPlaying());
 }
 
-TEST_F(AudioTest, PlayOnAwakeStartsWhenEnabledAndDisablingStops) {
+TEST_F(AudioTest, PlayOnAwakeStartsWhenEnabledAndASwitchedOffSourceIsSilent) {
   GameObject& o = world().create("Music");
   o.setActive(false);
   auto& s = o.addComponent<AudioSource>();
@@ -176,6 +176,8 @@ TEST_F(AudioTest, PlayOnAwakeStartsWhenEnabledAndDisablingStops) {
   EXPECT_TRUE(s.isPlaying());
   s.setEnabled(false);
   EXPECT_FALSE(s.isPlaying());
+  s.play();
+  EXPECT_FALSE(s.isPlaying()) << "a switched-off source does not play";
 }
 
 TEST(AudioClipTest, WavFilesOfEachSampleFormatLoadAndBadOnesAreRefusedWithALogLine) {
