@@ -19,10 +19,24 @@ std::string lowered(std::string_view s) {
 
 Input::Input(Engine& engine) : engine_(engine) {}
 
-Input::~Input() { closeDevices(); }
+InputListener::~InputListener() {
+  if (source_) source_->removeListener(*this);
+}
+
+Input::~Input() {
+  for (InputListener* l : listeners_) l->source_ = nullptr;
+  closeDevices();
+}
+
+void Input::addListener(InputListener& listener) {
+  if (listener.source_) listener.source_->removeListener(listener);
+  listener.source_ = this;
+  listeners_.push_back(&listener);
+}
 
 void Input::removeListener(InputListener& listener) {
   std::erase(listeners_, &listener);
+  if (listener.source_ == this) listener.source_ = nullptr;
 }
 
 std::string Input::keyName(int sdlKeycode) {

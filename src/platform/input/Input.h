@@ -50,10 +50,16 @@ class Input;
 
 // Told at the end of each input step, after the frame's state is final (the UI
 // routes this frame's pointer and key events from here).
+// Either side may go first: a listener leaves the input it listens to when it
+// is destroyed, and an input that goes first forgets its listeners.
 class InputListener {
  public:
-  virtual ~InputListener() = default;
+  virtual ~InputListener();
   virtual void inputApplied(const Input& input) = 0;
+
+ private:
+  friend class Input;
+  Input* source_ = nullptr;
 };
 
 class Input final : public EngineSystem, public EventSink {
@@ -110,7 +116,7 @@ class Input final : public EngineSystem, public EventSink {
   const std::vector<std::string>& keysDownThisFrame() const { return keysDownList_; }
   const std::vector<std::string>& keysUpThisFrame() const { return keysUpList_; }
 
-  void addListener(InputListener& listener) { listeners_.push_back(&listener); }
+  void addListener(InputListener& listener);
   void removeListener(InputListener& listener);
 
   // Lower-case key name for an SDL key code ("left", "f11", "left shift").

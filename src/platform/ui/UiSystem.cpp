@@ -46,7 +46,7 @@ UiSystem::UiSystem(Engine& engine, Input& input) : engine_(engine), input_(input
   input_.addListener(*this);
 }
 
-UiSystem::~UiSystem() { input_.removeListener(*this); }
+UiSystem::~UiSystem() = default;  // InputListener leaves the input, if it is still there
 
 std::vector<GameObject*> UiSystem::canvasRoots() const {
   std::vector<GameObject*> roots;
