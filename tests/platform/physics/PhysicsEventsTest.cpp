@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeColliders.h"
+#include "support/PhysicsFixture.h"
+
+namespace rr::test {
+namespace {
+
+// Records every trigger and contact event as "<kind> <other object>".
+struct EventLog : Behaviour {
+  std::vector<std::string> events;
+  std::vector<Collision> begins;
+  void onTriggerEnter(Collider& o) override { events.push_back("enter " + o.gameObject().name()); }
+  void onTriggerStay(Collider& o) override { events.push_back("stay " + o.gameObject().name()); }
+  void onTriggerExit(Collider& o) override { events.push_back("exit " + o.gameObject().name()); }
+  void onContactBegin(const Collision& c) override {
+    events.push_back("begin " + c.gameObject->name());
+    begins.push_back(c);
+  }
+  void onContactStay(const Collision& c) override {
+    events.push_back("contact " + c.gameObject->name());
+  }
+  void onContactEnd(const Collision& c) override { events.push_back("end " + c.gameObject->name()); }
+
+  int count(const std::string& e) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), e));
+  }
+  // The events with the stays squeezed out: "enter A, exit A".
+  std::vector<std::string> changes() const {
+    std::vector<std::string> out;
+    for (const auto& e : events)
+      if (e.rfind("stay", 0) != 0 && e.rfind("contact", 0) != 0) out.push_back(e);
+    return out;
+  }
+};
+
+using Changes = std::vector<std::string>;
+
+class PhysicsEventsTest : public PhysicsFixture {
+ protected:
+  // A ball flying along +x without gravity, through x = 0.
+  GameObject& flyer(const std::string& name = "Ball") {
+    GameObject& b = sphere({-3, 1, 0}, 0.25f, 1, name);
+    auto& rb = *b.getComponent<Rigidbody>();
+    rb.setUseGravity(false);
+    rb.setVelocity({6, 0, 0});
+    return b;
+  }
+};
+
+TEST_F(PhysicsEventsTest, BodyPassingThroughAVolumeEntersStaysAndExitsOnce) {
+  GameObject& zone = volume({0, 1, 0}, {1, 2, 2}, "Zone");
+  auto& zoneLog = zone.addComponent<EventLog>();
+  GameObject& ball = flyer();
+  auto& ballLog = ball.addComponent<EventLog>();
+  simulate(1.5);
+  EXPECT_EQ(zoneLog.changes(), (Changes{"enter Ball", "exit Ball"}));
+  EXPECT_EQ(ballLog.changes(), (Changes{"enter Zone", "exit Zone"}));
+  // 1.5 m of overlap at 6 m/s: about 12 steps, the first being the enter.
+  EXPECT_NEAR(zoneLog.count("stay Ball"), 11, 2);
+  EXPECT_EQ(zoneLog.events.front(), "enter Ball");
+  EXPECT_TRUE(ballLog.begins.empty());
+}
+
+TEST_F(PhysicsEventsTest, BodysOwnTriggerPassingAStaticVolumeReportsToBothObjects) {
+  GameObject& zone = volume({0, 1, 0}, {1, 2, 2}, "Zone");
+  auto& zoneLog = zone.addComponent<EventLog>();
+  GameObject& rider = flyer("Rider");
+  auto& riderLog = rider.addComponent<EventLog>();
+  GameObject& sense = world().create("Sense", &rider.transform());
+  sense.transform().setLocalPosition({0, 0, 0});
+  auto& trigger = sense.addComponent<SphereCollider>();
+  trigger.setRadius(0.4f);
+  trigger.setTrigger(true);
+  auto& senseLog = sense.addComponent<EventLog>();
+  simulate(1.5);
+  EXPECT_EQ(trigger.attachedRigidbody(), rider.getComponent<Rigidbody>());
+  EXPECT_EQ(senseLog.changes(), (Changes{"enter Zone", "exit Zone"}));
+  // The zone sees both the trigger and the body's solid ball; the body's
+  // object hears about both of its colliders, and never about itself.
+  EXPECT_EQ(zoneLog.count("enter Sense"), 1);
+  EXPECT_EQ(zoneLog.count("enter Rider"), 1);
+  EXPECT_EQ(riderLog.count("enter Zone"), 2);
+  EXPECT_EQ(riderLog.count("exit Zone"), 2);
+  EXPECT_EQ(senseLog.count("enter Rider"), 0);
+}
+
+TEST_F(PhysicsEventsTest, ContactBeginsOnLandingStaysAndEndsOnLeaving) {
+  GameObject& ground = floor();
+  auto& groundLog = ground.addComponent<EventLog>();
+  GameObject& b = box({0, 1.5f, 0});
+  auto& boxLog = b.addComponent<EventLog>();
+  simulate(1);
+  EXPECT_EQ(boxLog.changes(), (Changes{"begin Floor"}));
+  EXPECT_GT(boxLog.count("contact Floor"), 10);
+  ASSERT_EQ(boxLog.begins.size(), 1u);
+  const Collision& landing = boxLog.begins.front();
+  EXPECT_EQ(landing.collider, ground.getComponent<BoxCollider>());
+  EXPECT_EQ(landing.rigidbody, nullptr);
+  EXPECT_GT(landing.relativeVelocity.y, 3);  // the floor comes up at the falling box
+  ASSERT_FALSE(landing.contacts.empty());
+  EXPECT_NEAR(landing.contacts.front().normal.y, 1, 1e-3f);  // from the floor towards the box
+  ASSERT_EQ(groundLog.begins.size(), 1u);
+  EXPECT_NEAR(groundLog.begins.front().contacts.front().normal.y, -1, 1e-3f);
+
+  b.getComponent<Rigidbody>()->setVelocity({0, 8, 0});
+  simulate(0.3);
+  EXPECT_EQ(boxLog.changes(), (Changes{"begin Floor", "end Floor"}));
+  EXPECT_EQ(groundLog.changes(), (Changes{"begin Box", "end Box"}));
+}
+
+TEST_F(PhysicsEventsTest, LayerTableSwitchedAtRunTimeActsOnTouchingPairs) {
+  floor();
+  GameObject& b = box({0, 0.5f, 0});
+  b.setLayer(layer::kMotorcycle);
+  auto& log = b.addComponent<EventLog>();
+  simulate(0.5);
+  physics().ignoreLayerCollision(layer::kMotorcycle, layer::kDefault);
+  EXPECT_TRUE(physics().getIgnoreLayerCollision(layer::kDefault, layer::kMotorcycle));
+  simulate(0.5);
+  EXPECT_LT(b.transform().position().y, -0.3f);
+  EXPECT_EQ(log.changes(), (Changes{"begin Floor", "end Floor"}));
+
+  // Two bodies overlapping while their layers ignore each other start pushing
+  // apart on the next step once the table allows it.
+  physics().ignoreLayerCollision(layer::kMotorcycle, layer::kRagdoll);
+  GameObject& p = box({5, 5, 0}, Vector3::one(), 1, "P");
+  GameObject& q = box({5.2f, 5, 0}, Vector3::one(), 1, "Q");
+  p.setLayer(layer::kMotorcycle);
+  q.setLayer(layer::kRagdoll);
+  for (auto* o : {&p, &q}) o->getComponent<Rigidbody>()->setUseGravity(false);
+  physicsSteps(5);
+  EXPECT_NEAR(q.transform().position().x - p.transform().position().x, 0.2f, 1e-4f);
+  physics().ignoreLayerCollision(layer::kMotorcycle, layer::kRagdoll, false);
+  physicsSteps(20);
+  EXPECT_GT(q.transform().position().x - p.transform().position().x, 0.9f);
+}
+
+TEST_F(PhysicsEventsTest, PerPairIgnoreIsCounted) {
+  GameObject& ground = floor();
+  GameObject& b = box({0, 0.5f, 0});
+  auto& g = *ground.getComponent<BoxCollider>();
+  auto& c = *b.getComponent<BoxCollider>();
+  physics().ignoreCollision(g, c);
+  physics().ignoreCollision(c, g);
+  physics().ignoreCollision(g, c, false);
+  EXPECT_TRUE(physics().isIgnoringCollision(g, c));
+  simulate(0.5);
+  EXPECT_LT(b.transform().position().y, -0.3f);  // still ignored: fell through
+  physics().ignoreCollision(g, c, false);
+  EXPECT_FALSE(physics().isIgnoringCollision(g, c));
+  b.transform().setPosition({0, 1, 0});
+  simulate(1);
+  EXPECT_NEAR(b.transform().position().y, 0.5f, 0.02f);
+  // Other pairs never were affected.
+  GameObject& other = box({3, 1, 0}, Vector3::one(), 1, "Other");
+  simulate(1);
+  EXPECT_NEAR(other.transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsEventsTest, DisablingAColliderTakesItOutOfContactsAtOnce) {
+  GameObject& ground = floor();
+  GameObject& b = box({0, 0.5f, 0});
+  auto& log = b.addComponent<EventLog>();
+  simulate(0.3);
+  ground.getComponent<BoxCollider>()->setEnabled(false);
+  EXPECT_FALSE(physics().raycast({3, 5, 0}, {0, -1, 0}));
+  simulate(0.5);
+  EXPECT_LT(b.transform().position().y, -0.3f);
+  EXPECT_EQ(log.changes(), (Changes{"begin Floor"}));  // no end for a switched-off collider
+  // Deactivating an object does the same for its colliders.
+  ground.getComponent<BoxCollider>()->setEnabled(true);
+  GameObject& c = box({5, 0.5f, 0}, Vector3::one(), 1, "C");
+  simulate(0.3);
+  ground.setActive(false);
+  simulate(0.5);
+  EXPECT_LT(c.transform().position().y, -0.3f);
+}
+
+TEST_F(PhysicsEventsTest, HandlersMayDestroyAndSwitchOffThingsDuringDispatch) {
+  // A landing that destroys the floor at once and switches off the box's collider.
+  struct Wrecker : Behaviour {
+    void onContactBegin(const Collision& c) override {
+      world().destroyImmediate(*c.gameObject);
+      getComponent<BoxCollider>()->setEnabled(false);
+    }
+  };
+  floor();
+  GameObject& b = box({0, 1, 0});
+  b.addComponent<Wrecker>();
+  simulate(1);
+  EXPECT_EQ(world().find("Floor"), nullptr);
+  EXPECT_FALSE(b.getComponent<BoxCollider>()->inSimulation());
+  EXPECT_LT(b.transform().position().y, -1);
+}
+
+TEST_F(PhysicsEventsTest, ScenerySolidsAndStaticVolumesNeverReportToEachOther) {
+  floor();
+  auto& zoneLog = volume({0, 0, 0}, {2, 2, 2}, "Zone").addComponent<EventLog>();
+  GameObject& b = box({0, 0, 0}, Vector3::one(), 1, "Parked");
+  b.getComponent<Rigidbody>()->setKinematic(true);
+  auto& parkedLog = b.addComponent<EventLog>();
+  simulate(0.2);
+  EXPECT_EQ(zoneLog.changes(), (Changes{"enter Parked"}));  // a kinematic body enters volumes
+  EXPECT_TRUE(parkedLog.begins.empty());                      // but never touches scenery
+}
+
+}  // namespace
+}  // namespace rr::test
