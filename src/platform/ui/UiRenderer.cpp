@@ -130,7 +130,11 @@ bool UiRenderer::begin(int width, int height) {
   if (!ready_ && !init()) return false;
   width_ = width;
   height_ = height;
+  // Always onto the screen, whatever render target the 3D pass left bound.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_STENCIL_TEST);
