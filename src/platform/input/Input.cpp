@@ -278,9 +278,11 @@ void Input::openDevices() {
 }
 
 void Input::closeDevices() {
-  for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+  // After SDL_Quit the devices are gone already.
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
   controllers_.clear();
-  if (accelerometer_) SDL_SensorClose(accelerometer_);
+  if (accelerometer_ && SDL_WasInit(SDL_INIT_SENSOR)) SDL_SensorClose(accelerometer_);
   accelerometer_ = nullptr;
   if (ownsSubsystems_) SDL_QuitSubSystem(SDL_INIT_SENSOR | SDL_INIT_GAMECONTROLLER);
   ownsSubsystems_ = false;
