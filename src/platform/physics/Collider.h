@@ -64,7 +64,7 @@ class Collider : public Component {
   friend class PhysicsWorld;
   friend struct physics_detail::Access;
   // The Bullet shape at `scale` (the object's absolute world scale), or null
-  // with `error` set when the size is degenerate.
+  // with `error` set when the size is degenerate (left empty: nothing to build yet).
   virtual std::unique_ptr<btCollisionShape> makeShape(Vector3 scale, std::string& error) = 0;
   // Volume at the scale of the last makeShape, for sharing a body's mass.
   virtual float volume() const = 0;

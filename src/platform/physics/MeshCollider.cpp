@@ -15,6 +15,11 @@ struct MeshCollider::TriangleData {
   std::unique_ptr<btTriangleIndexVertexArray> array;
 };
 
+namespace {
+// A hull's margin lies outside its points; keep it thin so bodies rest where the mesh says.
+constexpr btScalar kHullMargin = 0.005f;
+}  // namespace
+
 MeshCollider::MeshCollider() = default;
 MeshCollider::~MeshCollider() = default;
 
@@ -48,17 +53,23 @@ void MeshCollider::setConvex(bool convex) {
 
 std::unique_ptr<btCollisionShape> MeshCollider::makeShape(Vector3 s, std::string& error) {
   volume_ = 0;
+  if (vertices_.empty()) return nullptr;  // no mesh yet: nothing to report
   if (convex_) {
     if (vertices_.size() < 4) {
       error = "degenerate mesh (a convex hull needs at least 4 vertices)";
       return nullptr;
     }
     auto hull = std::make_unique<btConvexHullShape>();
-    for (const Vector3& v : vertices_) hull->addPoint(toBt(scale(v, s)), false);
+    hull->setMargin(kHullMargin);
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (const Vector3& v : vertices_) {
+      const btVector3 p = toBt(scale(v, s));
+      hull->addPoint(p, false);
+      lo.setMin(p);
+      hi.setMax(p);
+    }
     hull->recalcLocalAabb();
-    btVector3 lo, hi;
-    hull->getAabb(btTransform::getIdentity(), lo, hi);
-    const btVector3 extent = hi - lo - btVector3(2, 2, 2) * hull->getMargin();
+    const btVector3 extent = hi - lo;
     if (!(extent.x() > 1e-4f && extent.y() > 1e-4f && extent.z() > 1e-4f)) {
       error = "degenerate mesh (the hull is flat)";
       return nullptr;

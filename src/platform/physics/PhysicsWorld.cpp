@@ -193,7 +193,7 @@ void WorldState::addCollider(Collider& c) {
   const Vector3 scale = absolute(c.transform().lossyScale());
   cs.shape = Access::makeShape(c, scale, error);
   if (!cs.shape) {
-    log().error(describe(c, error));
+    if (!error.empty()) log().error(describe(c, error));
     return;
   }
   cs.builtScale = scale;
