@@ -1,8 +1,14 @@
 #include "app/GameRuntime.h"
 
 #include "content/GameScenes.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
 #include "platform/os/DataFolder.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/SqlitePreferences.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/UiSystem.h"
 
 namespace rr {
 
@@ -16,6 +22,15 @@ GameRuntime::GameRuntime(const AppOptions& options) {
   os_->settings().loadFile(assetsFolder() / "settings.json", log_);
   for (const auto& [key, value] : options.settings) os_->settings().setFromText(key, value);
   engine_ = std::make_unique<Engine>(log_, *prefs_, *os_);
+
+  // Systems run each phase in the order added: input first; the UI draws after the 3D pass.
+  input_ = &engine_->addSystem(std::make_unique<Input>(*engine_));
+  engine_->addSystem(std::make_unique<PhysicsWorld>(*engine_));
+  engine_->addSystem(std::make_unique<AnimationSystem>(*engine_));
+  engine_->addSystem(std::make_unique<Renderer>(*engine_));
+  ui_ = &engine_->addSystem(std::make_unique<UiSystem>(*engine_, *input_));
+  engine_->addSystem(std::make_unique<AudioSystem>(*engine_));
+
   registerGameScenes(engine_->scenes());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Everything one run of the game owns: the log, the data folder, the
-// preferences store, the OS services and the engine with the game's scenes.
+// preferences store, the OS services and the engine with its systems (input,
+// physics, animation, rendering, UI, audio) and the game's scenes.
 
 #include <filesystem>
 #include <memory>
@@ -13,9 +14,13 @@
 
 namespace rr {
 
+class Input;
+class UiSystem;
+
 class GameRuntime {
  public:
-  // Opens the data folder and the store and registers the scenes; nothing is loaded yet.
+  // Opens the data folder and the store, adds the systems and registers the
+  // scenes; nothing is loaded yet. Drawing happens once a GL context is current.
   explicit GameRuntime(const AppOptions& options);
   ~GameRuntime();
   GameRuntime(const GameRuntime&) = delete;
@@ -25,6 +30,8 @@ class GameRuntime {
   Preferences& prefs() { return *prefs_; }
   OsServices& os() { return *os_; }
   Engine& engine() { return *engine_; }
+  Input& input() { return *input_; }
+  UiSystem& ui() { return *ui_; }
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
 
  private:
@@ -33,6 +40,8 @@ class GameRuntime {
   std::unique_ptr<Preferences> prefs_;
   std::unique_ptr<OsServices> os_;
   std::unique_ptr<Engine> engine_;
+  Input* input_ = nullptr;
+  UiSystem* ui_ = nullptr;
 };
 
 }  // namespace rr

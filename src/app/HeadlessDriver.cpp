@@ -8,8 +8,14 @@
 #include <ostream>
 
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/render/Screenshot.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/render/Gl.h"
 
 namespace rr {
 namespace {
@@ -156,6 +162,39 @@ int HeadlessDriver::runLine(const std::string& line, int n) {
     return 0;
   }
   if (cmd == "call") return cmdCall(w, n);
+  if (cmd == "click" || cmd == "hold" || cmd == "release" || cmd == "slider")
+    return cmdUi(w, n);
+  if (cmd == "key") {
+    if (w.size() != 3 || (w[2] != "down" && w[2] != "up"))
+      return usage(n, "key needs a key name and down or up: key NAME down|up");
+    Input* input = engine_.system<Input>();
+    if (!input) return fail(n, "this run has no input");
+    if (w[2] == "down")
+      input->pressKey(w[1]);
+    else
+      input->releaseKey(w[1]);
+    runFrames(1);
+    return 0;
+  }
+  if (cmd == "tilt") {
+    std::optional<double> x = w.size() == 2 ? toNumber(w[1]) : std::nullopt;
+    if (!x) return usage(n, "tilt needs the accelerometer's x in g: tilt X");
+    Input* input = engine_.system<Input>();
+    if (!input) return fail(n, "this run has no input");
+    Vector3 g = input->acceleration();
+    g.x = static_cast<float>(*x);
+    input->setAccelerometer(g);
+    return 0;
+  }
+  if (cmd == "screenshot") {
+    if (w.size() != 2) return usage(n, "screenshot needs a file name: screenshot FILE");
+    if (gl::contextGeneration() == 0)
+      return fail(n, "screenshot needs a GL context: run with --headless --gl");
+    if (!saveScreenshot(w[1], engine_.screen().width, engine_.screen().height))
+      return fail(n, "could not write the screenshot '" + w[1] + "'");
+    out_ << json{{"line", n}, {"screenshot", w[1]}}.dump() << std::endl;
+    return 0;
+  }
   if (cmd == "move") {
     std::optional<double> x, y, z;
     if (w.size() == 5) x = toNumber(w[2]), y = toNumber(w[3]), z = toNumber(w[4]);
@@ -202,6 +241,34 @@ int HeadlessDriver::cmdCall(const std::vector<std::string>& w, int n) {
                           toString(b->operations().find(w[2])->kind) +
                           (w.size() == 4 ? ", not '" + w[3] + "'" : ""));
   }
+  return 0;
+}
+
+int HeadlessDriver::cmdUi(const std::vector<std::string>& w, int n) {
+  const std::string& cmd = w[0];
+  const bool slider = cmd == "slider";
+  if (w.size() != (slider ? 3u : 2u))
+    return usage(n, slider ? "slider needs an object and a value: slider PATH VALUE"
+                           : cmd + " needs a UI object: " + cmd + " PATH");
+  UiSystem* ui = engine_.system<UiSystem>();
+  if (!ui) return fail(n, "this run has no UI");
+  // Presses land where the object is on screen, so an inactive object is "not there".
+  GameObject* o = engine_.world().find(w[1]);
+  if (!o) return fail(n, "no active object '" + w[1] + "'");
+  if (cmd == "click") {
+    ui->clickObject(*o);
+  } else if (cmd == "hold") {
+    ui->holdObject(*o);
+  } else if (cmd == "release") {
+    if (!ui->releaseObject(*o)) return fail(n, "'" + w[1] + "' is not held");
+  } else {
+    std::optional<double> v = toNumber(w[2]);
+    if (!v) return usage(n, "slider needs a number, not '" + w[2] + "'");
+    const Slider* s = o->getComponent<Slider>();
+    if (!s) return fail(n, "object '" + w[1] + "' has no slider");
+    ui->moveSlider(*s, static_cast<float>(*v));
+  }
+  runFrames(1);  // the press reaches the UI at the next input step
   return 0;
 }
 
@@ -261,6 +328,17 @@ int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const st
     const bool present = engine_.log().contains(text);
     if (what == "log" && !present) return fail(n, "no log line '" + text + "'");
     if (what == "nolog" && present) return fail(n, "log line '" + text + "' was written");
+    return 0;
+  }
+  if (what == "text") {
+    if (w.size() < 4) return usage(n, "expect text PATH TEXT");
+    GameObject* o = engine_.world().find(w[2]);
+    if (!o) return fail(n, "no active object '" + w[2] + "'");
+    const Text* label = o->getComponent<Text>();
+    if (!label) return fail(n, "object '" + w[2] + "' has no text label");
+    const std::string want = restOfLine(line, 3);
+    if (label->text() != want)
+      return fail(n, "expected text '" + want + "' on '" + w[2] + "', saw '" + label->text() + "'");
     return 0;
   }
   if (what == "active") {

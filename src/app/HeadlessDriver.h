@@ -30,6 +30,7 @@ class HeadlessDriver {
   int usage(int lineNumber, const std::string& what);
   int cmdScene(const std::vector<std::string>& w, int n);
   int cmdCall(const std::vector<std::string>& w, int n);
+  int cmdUi(const std::vector<std::string>& w, int n);
   int cmdPref(const std::vector<std::string>& w, int n);
   int cmdExpect(const std::vector<std::string>& w, int n, const std::string& line);
   int cmdPrint(const std::vector<std::string>& w, int n);

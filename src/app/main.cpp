@@ -1,14 +1,19 @@
 // ramprider: the game. Windowed by default; `--headless --script FILE` runs
-// the scriptable driver without a window.
+// the scriptable driver without a window (`--gl` adds an offscreen GL context
+// so frames are drawn and screenshots work).
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameRuntime.h"
 #include "app/HeadlessDriver.h"
+#include "app/WindowedRunner.h"
+#include "platform/input/Input.h"
+#include "platform/window/GlWindow.h"
 
 namespace {
 
@@ -23,11 +28,33 @@ int runHeadless(const rr::AppOptions& options) {
     }
     script = &file;
   }
+  std::unique_ptr<rr::GlContext> gl;
+  if (options.gl) {
+    std::string error;
+    gl = rr::GlContext::create(1280, 720, &error);
+    if (!gl) {
+      std::cerr << "ramprider: no offscreen GL context: " << error << "\n";
+      return 1;
+    }
+  }
+  int status = 0;
+  {
+    rr::GameRuntime runtime(options);
+    if (gl) runtime.engine().setScreen(gl->size());
+    runtime.engine().scenes().load(0);
+    runtime.engine().frame(options.frameTime);
+    rr::HeadlessDriver driver(runtime.engine(), std::cout, options.frameTime);
+    status = driver.run(*script);
+  }  // the engine (and its GL objects) go before the context
+  return status;
+}
+
+int runWindowed(const rr::AppOptions& options) {
   rr::GameRuntime runtime(options);
+  rr::WindowedOptions window;
+  window.eventSinks = {&runtime.input()};
   runtime.engine().scenes().load(0);
-  runtime.engine().frame(options.frameTime);
-  rr::HeadlessDriver driver(runtime.engine(), std::cout, options.frameTime);
-  return driver.run(*script);
+  return rr::runWindowed(runtime.engine(), window, std::cerr);
 }
 
 }  // namespace
@@ -44,7 +71,5 @@ int main(int argc, char** argv) {
     std::cout << rr::usageText();
     return 0;
   }
-  if (options.headless) return runHeadless(options);
-  std::cerr << "ramprider: the windowed game is not built yet; run it with --headless --script FILE\n";
-  return 2;
+  return options.headless ? runHeadless(options) : runWindowed(options);
 }

@@ -1,5 +1,6 @@
 #include "content/GameScenes.h"
 
+#include "content/PlainScreen.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "session/OverAllGameMannager.h"
@@ -12,7 +13,11 @@ void addSessionObjects(World& world) {
 
 void registerGameScenes(SceneManager& scenes) {
   for (std::string_view name : kBuildList) {
-    scenes.add(std::string(name), [](World& world) { addSessionObjects(world); });
+    // Every screen is plain until its own content is built.
+    scenes.add(std::string(name), [name](World& world) {
+      addSessionObjects(world);
+      buildPlainScreen(world, name);
+    });
   }
 }
 

@@ -15,6 +15,14 @@ std::unique_ptr<GlWindow> GlWindow::open(const GlWindowDesc& desc, std::string* 
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+  // With no display SDL falls back to its offscreen driver on its own; a
+  // window nobody can see is only what the caller wants when it asked for it.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (desc.visible && (driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("no display found (SDL fell back to its " + driver + " video driver)");
+  }
   auto w = std::unique_ptr<GlWindow>(new GlWindow());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
