@@ -28,14 +28,14 @@ void HingeJoint::setLimits(float minDeg, float maxDeg) {
 
 float HingeJoint::angle() const {
   auto* hinge = static_cast<btHingeConstraint*>(constraint());
-  return hinge ? -hinge->getHingeAngle() * kRad2Deg : 0.f;
+  return hinge ? hinge->getHingeAngle() * kRad2Deg : 0.f;
 }
 
 std::unique_ptr<btTypedConstraint> HingeJoint::makeConstraint(btRigidBody& a, btRigidBody& b,
                                                               const btTransform& frameA,
                                                               const btTransform& frameB) {
   auto hinge = std::make_unique<btHingeConstraint>(a, b, frameA * kXToZ, frameB * kXToZ, false);
-  if (useLimits_) hinge->setLimit(-maxLimit_ * kDeg2Rad, -minLimit_ * kDeg2Rad);
+  if (useLimits_) hinge->setLimit(minLimit_ * kDeg2Rad, maxLimit_ * kDeg2Rad);
   return hinge;
 }
 
@@ -43,7 +43,7 @@ void HingeJoint::applyLimits() {
   auto* hinge = static_cast<btHingeConstraint*>(constraint());
   if (!hinge) return;
   if (useLimits_)
-    hinge->setLimit(-maxLimit_ * kDeg2Rad, -minLimit_ * kDeg2Rad);
+    hinge->setLimit(minLimit_ * kDeg2Rad, maxLimit_ * kDeg2Rad);
   else
     hinge->setLimit(1, -1);  // lower above upper: free
   hinge->getRigidBodyA().activate(true);

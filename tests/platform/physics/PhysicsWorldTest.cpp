@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "content/PhysicsSandbox.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeColliders.h"
+#include "support/PhysicsFixture.h"
+
+namespace rr::test {
+namespace {
+
+// Drives the sandbox bike's rear wheel and pokes the crates, so every kind
+// of body, joint and contact is busy.
+struct SandboxRider : Behaviour {
+  int steps = 0;
+  void onPhysicsStep() override {
+    ++steps;
+    world().find("SandboxBike/RearWheel")->getComponent<Rigidbody>()->addTorque({0, 0, -25});
+    if (steps % 40 == 0)
+      for (const char* crate : {"Crate0", "Crate1", "Crate2"})
+        world().find(crate)->getComponent<Rigidbody>()->addForce({0, 30, 5}, ForceMode::kImpulse);
+  }
+};
+
+uint64_t hashPoses(World& world) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  };
+  for (GameObject* o : world.objects()) {
+    const Vector3 p = o->transform().position();
+    const Quaternion q = o->transform().rotation();
+    for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) mix(f);
+  }
+  return h;
+}
+
+// A fresh engine with the sandbox, run for `steps` physics steps.
+uint64_t runSandbox(int steps) {
+  Log log;
+  MemoryPreferences prefs;
+  OsServices os(std::filesystem::temp_directory_path() / "rr-test-unused", log);
+  Engine engine(log, prefs, os);
+  engine.addSystem(std::make_unique<PhysicsWorld>(engine));
+  buildPhysicsSandbox(engine.world());
+  engine.world().create("Rider").addComponent<SandboxRider>();
+  for (int i = 0; i < steps; ++i) engine.frame(Time::kFixedStep);
+  return hashPoses(engine.world());
+}
+
+TEST(PhysicsDeterminismTest, SameSceneSameStepsGiveTheSamePoses) {
+  const uint64_t first = runSandbox(400);
+  EXPECT_EQ(runSandbox(400), first);
+  EXPECT_NE(runSandbox(401), first);  // the hash does see one more step
+}
+
+class PhysicsWorldTest : public PhysicsFixture {};
+
+TEST_F(PhysicsWorldTest, SandboxBikeStandsOnItsWheelsAndRides) {
+  buildPhysicsSandbox(world());
+  simulate(2);
+  EXPECT_TRUE(errors().empty()) << errors().front();
+  Transform& frame = world().find("SandboxBike/Body")->transform();
+  const float frameHeight = frame.position().y;
+  for (const char* wheel : {"SandboxBike/FrontWheel", "SandboxBike/RearWheel"})
+    EXPECT_NEAR(world().find(wheel)->transform().position().y, 0.35f, 0.03f) << wheel;
+  EXPECT_GT(frameHeight, 0.6f);  // held up by the wheels' hinges
+  const Transform& hips = world().find("SandboxBike/Hips")->transform();
+  EXPECT_LT(distance(hips.position(), frame.position()), 0.8f);  // the rider is still seated
+
+  world().create("Rider").addComponent<SandboxRider>();
+  simulate(2);
+  EXPECT_GT(frame.position().x, 1.5f);
+  EXPECT_NEAR(frame.position().z, 0, 1e-4f);  // frozen in z
+}
+
+TEST_F(PhysicsWorldTest, GravityCanBeChangedAtRunTime) {
+  EXPECT_EQ(physics().gravity(), Vector3(0, -9.81f, 0));
+  GameObject& b = box({0, 5, 0});
+  auto& rb = *b.getComponent<Rigidbody>();
+  physicsSteps(10);
+  physics().setGravity({0, 2, 0});
+  const float before = rb.velocity().y;
+  physicsSteps(10);
+  EXPECT_NEAR(rb.velocity().y - before, 2 * 0.2f, 1e-3f);
+  rb.setUseGravity(false);
+  const float held = rb.velocity().y;
+  physicsSteps(10);
+  EXPECT_NEAR(rb.velocity().y, held, 1e-5f);
+}
+
+TEST_F(PhysicsWorldTest, BodiesAndJointsMayBeTornDownInAnyOrder) {
+  buildPhysicsSandbox(world());
+  simulate(0.5);
+  // Destroy the frame first (the joints on wheels and rider lose their body),
+  // then a wheel's collider, then the whole bike; nothing dangles.
+  world().destroyImmediate(*world().find("SandboxBike/Body")->getComponent<Rigidbody>());
+  simulate(0.2);
+  world().destroyImmediate(*world().find("SandboxBike/FrontWheel")->getComponent<SphereCollider>());
+  simulate(0.2);
+  EXPECT_FALSE(world().find("SandboxBike/RearWheel")->getComponent<HingeJoint>()->isBound());
+  world().destroy(*world().find("SandboxBike"));
+  simulate(0.5);
+  EXPECT_EQ(world().find("SandboxBike"), nullptr);
+  EXPECT_TRUE(world().find("Crate0")->getComponent<Rigidbody>()->inSimulation());
+}
+
+}  // namespace
+}  // namespace rr::test
