@@ -10,6 +10,14 @@
 #include <string>
 
 #include "content/GameScenes.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "session/OverAllGameMannager.h"
 #include "support/EngineFixture.h"
 
@@ -99,6 +107,102 @@ TEST_F(HeadlessDriverTest, FailuresNameTheLineAndWhatWasSeen) {
       {"scene Atlantis\n", 2, R"({"line":1,"error":"no scene named 'Atlantis' in the build list"})"},
       {"pref set A double 1\n", 2,
        R"({"line":1,"error":"pref set needs int or float: pref set KEY int|float VALUE"})"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.script), c.status) << c.script;
+    EXPECT_NE(out().find(c.message), std::string::npos) << c.script << " printed " << out();
+  }
+}
+
+// A screen with a few controls, driven through the real input path.
+class ControlPanel : public BehaviourOf<ControlPanel> {
+ public:
+  static void declare(Operations<ControlPanel>& ops) {
+    ops.add("Press", &ControlPanel::Press)
+        .add("Throttle", &ControlPanel::Throttle)
+        .add("Volume", &ControlPanel::Volume);
+  }
+  int presses = 0;
+  bool throttle = false;
+  float volume = -1;
+  void Press() { ++presses; }
+  void Throttle(bool on) { throttle = on; }
+  void Volume(float v) { volume = v; }
+  void onFrame() override {
+    if (Input* in = engine().system<Input>()) tilt = in->acceleration().x, jumpKey = in->key("space");
+  }
+  float tilt = 0;
+  bool jumpKey = false;
+};
+
+class DriverUiTest : public HeadlessDriverTest {
+ protected:
+  DriverUiTest() {
+    Input& input = engine().addSystem(std::make_unique<Input>(engine()));
+    engine().addSystem(std::make_unique<UiSystem>(engine(), input));
+    engine().scenes().add("Controls", [](World& w) {
+      GameObject& panelObject = w.create("ControlPanel");
+      panelObject.addComponent<ControlPanel>();
+      GameObject& canvas = w.create("Canvas");
+      canvas.addComponent<Canvas>();
+      auto control = [&](const char* name, float x) -> GameObject& {
+        GameObject& o = w.create(name, &canvas.transform());
+        o.addComponent<RectTransform>().anchorAt({0.5f, 0.5f}, {x, 0}, {150, 80});
+        o.addComponent<UiImage>();
+        return o;
+      };
+      control("Play", -400).addComponent<Button>().onClick.bind(panelObject, "Press");
+      Button& throttle = control("Throttle", -200).addComponent<Button>();
+      throttle.onPressed.bind(panelObject, "Throttle", true);
+      throttle.onReleased.bind(panelObject, "Throttle", false);
+      control("Covered", 0).addComponent<Button>().onClick.bind(panelObject, "Press");
+      control("Cover", 0);  // drawn over "Covered"
+      Slider& volume = control("Volume", 250).addComponent<Slider>();
+      volume.onValueChanged.bind(panelObject, "Volume");
+      GameObject& label = w.create("Counter", &canvas.transform());
+      label.addComponent<RectTransform>().anchorAt({0.5f, 1}, {0, -40}, {300, 60});
+      label.addComponent<Text>().setText("Level 3");
+    });
+  }
+  ControlPanel& panel() { return *world().find("ControlPanel")->getComponent<ControlPanel>(); }
+};
+
+TEST_F(DriverUiTest, ControlsAnswerAsAPlayerWouldPressThem) {
+  ASSERT_EQ(run("scene Controls\n"
+                "click Play\n"
+                "click Covered\n"
+                "hold Throttle\n"),
+            0)
+      << out();
+  EXPECT_EQ(panel().presses, 1) << "the covered button never fires";
+  EXPECT_TRUE(panel().throttle);
+  ASSERT_EQ(run("release Throttle\n"
+                "slider Volume 0.75\n"
+                "key space down\n"
+                "tilt -0.4\n"
+                "frames 1\n"
+                "expect text Counter Level 3\n"),
+            0)
+      << out();
+  EXPECT_FALSE(panel().throttle);
+  EXPECT_NEAR(panel().volume, 0.75f, 0.01f);
+  EXPECT_TRUE(panel().jumpKey);
+  EXPECT_FLOAT_EQ(panel().tilt, -0.4f);
+
+  struct Case {
+    const char* script;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"expect text Counter Level 4\n", 1,
+       R"({"line":1,"failed":"expected text 'Level 4' on 'Counter', saw 'Level 3'"})"},
+      {"release Play\n", 1, R"({"line":1,"failed":"'Play' is not held"})"},
+      {"slider Play 1\n", 1, R"({"line":1,"failed":"object 'Play' has no slider"})"},
+      {"key space sideways\n", 2,
+       R"({"line":1,"error":"key needs a key name and down or up: key NAME down|up"})"},
+      {"screenshot /tmp/never.png\n", 1,
+       R"({"line":1,"failed":"screenshot needs a GL context: run with --headless --gl"})"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.script), c.status) << c.script;
