@@ -51,6 +51,16 @@ struct ColliderState {
   bool part = false;                           // a child of the body's compound shape
   Vector3 builtScale;
   uint64_t syncedVersion = 0;  // standalone: pose version; part: version relative to the body
+  int ignores = 0;             // per-pair ignores naming this collider
+  // Whether a behaviour would hear this collider's events, valid while the
+  // component lists it was read from are unchanged (same size, same last one).
+  struct {
+    const GameObject* bodyObject = nullptr;
+    size_t ownCount = 0, bodyCount = 0;
+    Ref<Component> ownLast, bodyLast;
+    bool valid = false;
+    bool result = false;
+  } listener;
 };
 
 struct BodyState {
@@ -83,9 +93,30 @@ struct PairKey {
   auto operator<=>(const PairKey&) const = default;
 };
 
-struct PairRecord {
+// A touching pair. Raw pointers are safe: a collider leaving the physics
+// drops its pairs at once.
+struct TouchingPair {
+  PairKey key;
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  uint32_t firstContact = 0, contactCount = 0;  // in WorldState::contacts, this step only
+};
+
+// One contact point as the collection pass finds it, before sorting.
+struct FoundPoint {
+  PairKey key;
+  Collider* a;
+  Collider* b;
+  ContactPoint point;  // as seen by a (the normal points towards a)
+};
+
+enum class Phase { kEnter, kStay, kExit };
+
+struct PairEvent {
+  Phase phase;
+  bool trigger;
   Ref<Collider> a, b;
-  std::vector<ContactPoint> contacts;  // as seen by a (normals point towards a)
+  uint32_t firstContact, contactCount;
 };
 
 class Dispatcher final : public btCollisionDispatcher {
@@ -120,7 +151,12 @@ struct WorldState {
   std::vector<Joint*> joints;         // registration order
   std::vector<Rigidbody*> writeOrder; // dynamic and kinematic bodies, parents first
   bool writeOrderDirty = true;
-  std::map<PairKey, PairRecord> touching;  // after the last step
+  std::vector<TouchingPair> touching;  // after the last step, sorted by key
+  // Scratch of the event pass, kept to reuse their memory.
+  std::vector<FoundPoint> found;
+  std::vector<TouchingPair> nowTouching;
+  std::vector<ContactPoint> contacts;
+  std::vector<PairEvent> events;
 
   // Colliders.
   void addCollider(Collider& c);

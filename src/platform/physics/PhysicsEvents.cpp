@@ -12,18 +12,46 @@ using namespace physics_detail;
 
 namespace {
 
-enum class Phase { kEnter, kStay, kExit };
-
-struct Event {
-  Phase phase;
-  bool trigger;
-  PairRecord pair;
-};
-
 Vector3 preStepVelocity(const Collider& c) {
   Rigidbody* rb = Access::state(c).body;
   return rb && Access::state(*rb).body ? fromBt(Access::state(*rb).preStepVelocity)
                                        : Vector3::zero();
+}
+
+bool hasBehaviour(const GameObject& o) {
+  for (const auto& c : o.components())
+    if (dynamic_cast<const Behaviour*>(c.get())) return true;
+  return false;
+}
+
+bool sameComponents(const GameObject* o, size_t count, const Ref<Component>& last) {
+  if (!o) return count == 0;
+  const auto& list = o->components();
+  return list.size() == count && (list.empty() || last.get() == list.back().get());
+}
+
+// Whether anything would hear about this collider's events.
+bool listens(Collider& c) {
+  auto& cache = Access::state(c).listener;
+  const Rigidbody* rb = Access::state(c).body;
+  const GameObject* bodyObject = rb && &rb->gameObject() != &c.gameObject() ? &rb->gameObject()
+                                                                              : nullptr;
+  if (cache.valid && cache.bodyObject == bodyObject &&
+      sameComponents(&c.gameObject(), cache.ownCount, cache.ownLast) &&
+      sameComponents(bodyObject, cache.bodyCount, cache.bodyLast))
+    return cache.result;
+  auto lastOf = [](const GameObject* o) -> Ref<Component> {
+    return o && !o->components().empty() ? Ref<Component>(o->components().back().get())
+                                         : Ref<Component>();
+  };
+  cache.bodyObject = bodyObject;
+  cache.ownCount = c.gameObject().components().size();
+  cache.ownLast = lastOf(&c.gameObject());
+  cache.bodyCount = bodyObject ? bodyObject->components().size() : 0;
+  cache.bodyLast = lastOf(bodyObject);
+  cache.result = hasBehaviour(c.gameObject()) || (bodyObject && hasBehaviour(*bodyObject));
+  cache.valid = true;
+  return cache.result;
 }
 
 void call(Behaviour& b, Phase phase, bool trigger, Collider& other, const Collision& collision) {
@@ -43,7 +71,8 @@ void call(Behaviour& b, Phase phase, bool trigger, Collider& other, const Collis
 }
 
 // Tells `self`'s object, and its body's object, about `other`.
-void deliver(Collider& self, Collider& other, const Event& e, bool flipped) {
+void deliver(Collider& self, Collider& other, const PairEvent& e,
+             const std::vector<ContactPoint>& contacts, bool flipped) {
   Ref<Collider> selfRef(self), otherRef(other);
   Collision collision;
   if (!e.trigger) {
@@ -52,7 +81,8 @@ void deliver(Collider& self, Collider& other, const Event& e, bool flipped) {
     collision.rigidbody = other.attachedRigidbody();
     collision.gameObject = &other.gameObject();
     collision.relativeVelocity = preStepVelocity(other) - preStepVelocity(self);
-    collision.contacts = e.pair.contacts;
+    collision.contacts.assign(contacts.begin() + e.firstContact,
+                              contacts.begin() + e.firstContact + e.contactCount);
     if (flipped)
       for (ContactPoint& p : collision.contacts) p.normal = -p.normal;
   }
@@ -77,7 +107,7 @@ void deliver(Collider& self, Collider& other, const Event& e, bool flipped) {
 namespace physics_detail {
 
 void WorldState::collectAndDispatch() {
-  std::map<PairKey, PairRecord> now;
+  found.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -87,38 +117,58 @@ void WorldState::collectAndDispatch() {
       Collider* c0 = resolve(manifold->getBody0(), pt.m_index0);
       Collider* c1 = resolve(manifold->getBody1(), pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
-      const bool trigger = c0->isTrigger() || c1->isTrigger();
       const bool flip = c0->serial() > c1->serial();
       Collider* a = flip ? c1 : c0;
       Collider* b = flip ? c0 : c1;
-      auto [it, inserted] = now.try_emplace(PairKey{a->serial(), b->serial(), trigger});
-      if (inserted) {
-        it->second.a = a;
-        it->second.b = b;
-      }
-      if (trigger) continue;
       const Vector3 normal = fromBt(pt.m_normalWorldOnB);  // from body 1 towards body 0
-      it->second.contacts.push_back(
-          {fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
-           flip ? -normal : normal, pt.getDistance()});
+      found.push_back({PairKey{a->serial(), b->serial(), c0->isTrigger() || c1->isTrigger()}, a, b,
+                       {fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+                        flip ? -normal : normal, pt.getDistance()}});
     }
   }
-  std::vector<Event> events;
-  events.reserve(now.size() + touching.size());
-  for (const auto& [key, pair] : now)
-    events.push_back({touching.count(key) ? Phase::kStay : Phase::kEnter, key.trigger, pair});
-  for (const auto& [key, pair] : touching)
-    if (!now.count(key)) events.push_back({Phase::kExit, key.trigger, {pair.a, pair.b, {}}});
-  touching = std::move(now);
+  std::stable_sort(found.begin(), found.end(),
+                   [](const FoundPoint& x, const FoundPoint& y) { return x.key < y.key; });
+  nowTouching.clear();
+  contacts.clear();
+  for (const FoundPoint& f : found) {
+    if (nowTouching.empty() || nowTouching.back().key != f.key)
+      nowTouching.push_back({f.key, f.a, f.b, static_cast<uint32_t>(contacts.size()), 0});
+    if (!f.key.trigger) {
+      contacts.push_back(f.point);
+      ++nowTouching.back().contactCount;
+    }
+  }
 
-  for (const Event& e : events) {
-    Collider* a = e.pair.a.get();
-    Collider* b = e.pair.b.get();
+  // Enters and stays in key order, then exits in key order.
+  events.clear();
+  auto add = [&](Phase phase, const TouchingPair& p) {
+    if (listens(*p.a) || listens(*p.b))
+      events.push_back({phase, p.key.trigger, p.a, p.b, p.firstContact, p.contactCount});
+  };
+  size_t j = 0;
+  for (const TouchingPair& p : nowTouching) {
+    while (j < touching.size() && touching[j].key < p.key) ++j;
+    add(j < touching.size() && touching[j].key == p.key ? Phase::kStay : Phase::kEnter, p);
+  }
+  j = 0;
+  for (const TouchingPair& p : touching) {
+    while (j < nowTouching.size() && nowTouching[j].key < p.key) ++j;
+    if (j == nowTouching.size() || nowTouching[j].key != p.key)
+      add(Phase::kExit, {p.key, p.a, p.b, 0, 0});
+  }
+  touching.swap(nowTouching);
+
+  // Handlers may add, switch off or destroy anything; each call checks first.
+  const std::vector<PairEvent> pending = std::move(events);
+  events.clear();
+  for (const PairEvent& e : pending) {
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
     if (!a || !b) continue;
-    deliver(*a, *b, e, false);
-    a = e.pair.a.get();
-    b = e.pair.b.get();
-    if (a && b) deliver(*b, *a, e, true);
+    deliver(*a, *b, e, contacts, false);
+    a = e.a.get();
+    b = e.b.get();
+    if (a && b) deliver(*b, *a, e, contacts, true);
   }
 }
 

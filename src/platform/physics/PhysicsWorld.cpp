@@ -178,7 +178,7 @@ Collider* WorldState::singleCollider(const btCollisionObject* object, bool& empt
 bool WorldState::mayTouch(const Collider& a, const Collider& b) const {
   const int la = a.gameObject().layer(), lb = b.gameObject().layer();
   if (!((layerMasks[static_cast<size_t>(la)] >> lb) & 1u)) return false;
-  if (!ignoredPairs.empty()) {
+  if (Access::state(a).ignores > 0 && Access::state(b).ignores > 0) {
     const auto key = std::minmax(a.serial(), b.serial());
     if (ignoredPairs.count({key.first, key.second})) return false;
   }
@@ -662,7 +662,7 @@ void WorldState::afterStep(float dt) {
 
 void WorldState::dropPairs(const Collider& c) {
   const uint64_t id = c.serial();
-  std::erase_if(touching, [id](const auto& e) { return e.first.a == id || e.first.b == id; });
+  std::erase_if(touching, [id](const TouchingPair& p) { return p.key.a == id || p.key.b == id; });
 }
 
 void WorldState::wakeAll() {
@@ -736,8 +736,12 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   auto it = s_->ignoredPairs.find({key.first, key.second});
   if (ignore) {
     ++s_->ignoredPairs[{key.first, key.second}];
-  } else if (it != s_->ignoredPairs.end() && --it->second <= 0) {
-    s_->ignoredPairs.erase(it);
+    ++Access::state(a).ignores;
+    ++Access::state(b).ignores;
+  } else if (it != s_->ignoredPairs.end()) {
+    --Access::state(a).ignores;
+    --Access::state(b).ignores;
+    if (--it->second <= 0) s_->ignoredPairs.erase(it);
   }
   s_->wakeAll();
 }
