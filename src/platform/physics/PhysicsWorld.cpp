@@ -179,7 +179,7 @@ bool WorldState::mayTouch(const Collider& a, const Collider& b) const {
   const int la = a.gameObject().layer(), lb = b.gameObject().layer();
   if (!((layerMasks[static_cast<size_t>(la)] >> lb) & 1u)) return false;
   if (Access::state(a).ignores > 0 && Access::state(b).ignores > 0) {
-    const auto key = std::minmax(a.serial(), b.serial());
+    const auto key = std::minmax({a.serial(), b.serial()});
     if (ignoredPairs.count({key.first, key.second})) return false;
   }
   return true;
@@ -732,7 +732,7 @@ bool PhysicsWorld::getIgnoreLayerCollision(int a, int b) const {
 
 void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   if (&a == &b) return;
-  const auto key = std::minmax(a.serial(), b.serial());
+  const auto key = std::minmax({a.serial(), b.serial()});
   auto it = s_->ignoredPairs.find({key.first, key.second});
   if (ignore) {
     ++s_->ignoredPairs[{key.first, key.second}];
@@ -747,7 +747,7 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
 }
 
 bool PhysicsWorld::isIgnoringCollision(const Collider& a, const Collider& b) const {
-  const auto key = std::minmax(a.serial(), b.serial());
+  const auto key = std::minmax({a.serial(), b.serial()});
   return s_->ignoredPairs.count({key.first, key.second}) > 0;
 }
 
