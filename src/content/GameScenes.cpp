@@ -1,6 +1,10 @@
 #include "content/GameScenes.h"
 
 #include "content/PlainScreen.h"
+#include "content/SoundBank.h"
+#include "frontend/MyMusicMannager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "session/OverAllGameMannager.h"
@@ -9,6 +13,23 @@ namespace rr {
 
 void addSessionObjects(World& world) {
   world.create("OverAllGameMannager").addComponent<OverAllGameMannager>();
+  addMusicService(world);
+}
+
+void addMusicService(World& world) {
+  Log& log = world.engine().log();
+  GameObject& o = world.create("MyMusicMannager");
+  // The first source is the service source: its volume is the music volume.
+  AudioSource& music = o.addComponent<AudioSource>();
+  music.loop = true;
+  AudioSource& sounds = o.addComponent<AudioSource>();
+  MyMusicMannager& service = o.addComponent<MyMusicMannager>();
+  service.MyMusicAudioSource = music;
+  service.MyAudioSource = sounds;
+  for (const char* name : {"click", "finish", "coin", "checkpoint"})
+    service.CheckPointSound.push_back(soundClip(name, log));
+  for (const char* name : {"island", "city", "desert", "snow", "menu"})
+    service.LevelsMusicsClip.push_back(musicClip(name, log));
 }
 
 void registerGameScenes(SceneManager& scenes) {

@@ -19,5 +19,7 @@ void registerGameScenes(SceneManager& scenes);
 // The objects every scene carries so that any scene can start first (later
 // copies remove themselves).
 void addSessionObjects(World& world);
+// The music and sound service "MyMusicMannager" with its two sources and clips.
+void addMusicService(World& world);
 
 }  // namespace rr

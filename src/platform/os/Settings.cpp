@@ -92,3 +92,12 @@ std::filesystem::path assetsFolder() {
 }
 
 }  // namespace rr
+
+namespace rr {
+
+std::filesystem::path generatedAssetsFolder() {
+  if (const char* env = std::getenv("RAMPRIDER_GENERATED_ASSETS"); env && *env) return env;
+  return RR_GENERATED_ASSETS_DIR;
+}
+
+}  // namespace rr

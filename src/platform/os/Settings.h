@@ -40,5 +40,8 @@ class Settings {
 // The folder of the game's data files (stages, settings, sounds): the
 // RAMPRIDER_ASSETS environment variable, else the source tree's assets/.
 std::filesystem::path assetsFolder();
+// The folder of the assets our generators make at build time (sounds, music,
+// textures): RAMPRIDER_GENERATED_ASSETS, else the build tree's folder.
+std::filesystem::path generatedAssetsFolder();
 
 }  // namespace rr
