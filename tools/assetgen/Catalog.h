@@ -14,6 +14,7 @@ namespace rr::assetgen {
 struct SoundAsset {
   std::string folder;  // "sounds" or "music"
   std::string name;    // file name without ".wav"
+  bool loops;          // played looped by the game
   Sound (*make)();
 };
 
@@ -24,25 +25,25 @@ struct TextureAsset {
 
 inline const std::vector<SoundAsset>& soundAssets() {
   static const std::vector<SoundAsset> list = {
-      {"music", "menu", menuTrack},
-      {"music", "island", islandTrack},
-      {"music", "city", cityTrack},
-      {"music", "desert", desertTrack},
-      {"music", "snow", snowTrack},
-      {"sounds", "click", clickSound},
-      {"sounds", "finish", finishSound},
-      {"sounds", "checkpoint", checkpointSound},
-      {"sounds", "coin", coinSound},
-      {"sounds", "motor", motorSound},
-      {"sounds", "crash_bones", crashBonesSound},
-      {"sounds", "crash_hit", crashHitSound},
-      {"sounds", "crowd", crowdSound},
-      {"sounds", "jump", jumpSound},
-      {"sounds", "splash", splashSound},
-      {"sounds", "tree", treeSound},
-      {"sounds", "drop", dropSound},
-      {"sounds", "explosion", explosionSound},
-      {"sounds", "boat", boatSound},
+      {"music", "menu", true, menuTrack},
+      {"music", "island", true, islandTrack},
+      {"music", "city", true, cityTrack},
+      {"music", "desert", true, desertTrack},
+      {"music", "snow", true, snowTrack},
+      {"sounds", "click", false, clickSound},
+      {"sounds", "finish", false, finishSound},
+      {"sounds", "checkpoint", false, checkpointSound},
+      {"sounds", "coin", false, coinSound},
+      {"sounds", "motor", true, motorSound},
+      {"sounds", "crash_bones", false, crashBonesSound},
+      {"sounds", "crash_hit", false, crashHitSound},
+      {"sounds", "crowd", false, crowdSound},
+      {"sounds", "jump", false, jumpSound},
+      {"sounds", "splash", false, splashSound},
+      {"sounds", "tree", false, treeSound},
+      {"sounds", "drop", false, dropSound},
+      {"sounds", "explosion", false, explosionSound},
+      {"sounds", "boat", true, boatSound},
   };
   return list;
 }

@@ -79,6 +79,7 @@ struct EngineVoice {
   int period = 240;       // samples per firing at the clip's own pitch
   int cycles = 92;        // firings in the loop
   double thump = 1.0;     // the low pressure pulse of each firing
+  double pulseWidth = 0.4;  // its length, as a share of the period
   double bark = 0.6;      // the exhaust's ringing
   double barkHz[2] = {430, 1180};
   double clatter = 0.08;  // valve and chain noise
@@ -103,8 +104,8 @@ inline Sound engineLoop(const EngineVoice& v, int rate) {
     for (size_t i = 0; i < len; ++i) {
       const double t = (static_cast<double>(i) - offset) / rate;
       if (t < 0) continue;
-      // The pressure pulse: a skewed half-sine over ~40% of a period.
-      const double w = 0.4 * periodSeconds;
+      // The pressure pulse: a skewed half-sine over part of the period.
+      const double w = v.pulseWidth * periodSeconds;
       double x = 0;
       if (t < w) x += v.thump * std::sin(kPi * std::pow(t / w, 0.6));
       const double env = percEnv(t, 0.0003, 0.0032);
@@ -211,12 +212,13 @@ inline Sound boatSound() {
   detail::EngineVoice v;
   v.period = 400;  // a slower, deeper outboard
   v.cycles = 110;
-  v.thump = 1.2;
-  v.bark = 0.35;
+  v.thump = 1.0;
+  v.pulseWidth = 0.22;
+  v.bark = 0.6;
   v.barkHz[0] = 260;
   v.barkHz[1] = 720;
   v.clatter = 0.12;
-  v.muffler = 1400;
+  v.muffler = 2400;
   v.jitter = 0.15;
   v.seed = 0x424f4154;
   Sound s = detail::engineLoop(v, 22050);
