@@ -68,6 +68,7 @@ struct BodyState {
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   btTransform principal = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
+  btTransform principalInverse = btTransform::getIdentity();
   btVector3 inertia{1, 1, 1};                          // principal moments at the current mass
   std::vector<Collider*> parts;                        // in compound child order
   uint64_t syncedVersion = 0;
@@ -108,6 +109,7 @@ struct FoundPoint {
   Collider* a;
   Collider* b;
   ContactPoint point;  // as seen by a (the normal points towards a)
+  uint32_t order;      // as found, to keep manifold order within a pair
 };
 
 enum class Phase { kEnter, kStay, kExit };

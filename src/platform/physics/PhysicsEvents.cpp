@@ -123,11 +123,13 @@ void WorldState::collectAndDispatch() {
       const Vector3 normal = fromBt(pt.m_normalWorldOnB);  // from body 1 towards body 0
       found.push_back({PairKey{a->serial(), b->serial(), c0->isTrigger() || c1->isTrigger()}, a, b,
                        {fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
-                        flip ? -normal : normal, pt.getDistance()}});
+                        flip ? -normal : normal, pt.getDistance()},
+                       static_cast<uint32_t>(found.size())});
     }
   }
-  std::stable_sort(found.begin(), found.end(),
-                   [](const FoundPoint& x, const FoundPoint& y) { return x.key < y.key; });
+  std::sort(found.begin(), found.end(), [](const FoundPoint& x, const FoundPoint& y) {
+    return x.key < y.key || (x.key == y.key && x.order < y.order);
+  });
   nowTouching.clear();
   contacts.clear();
   for (const FoundPoint& f : found) {

@@ -365,7 +365,7 @@ void WorldState::rebuildBody(Rigidbody& rb) {
   btRigidBody& b = *bs.body;
   const uint64_t version = rb.transform().poseVersion();
   const btTransform objectPose = (bs.inWorld && version == bs.syncedVersion)
-                                     ? b.getWorldTransform() * bs.principal.inverse()
+                                     ? b.getWorldTransform() * bs.principalInverse
                                      : poseOf(rb.transform());
   if (bs.inWorld) world.removeRigidBody(&b);
   bs.inWorld = false;
@@ -393,6 +393,7 @@ void WorldState::rebuildBody(Rigidbody& rb) {
       if (!(inertia[k] > 1e-6f)) inertia[k] = 1e-6f;  // flat shapes
   }
   bs.principal = principal;
+  bs.principalInverse = principal.inverse();
   bs.inertia = inertia;
   b.setCollisionShape(compound.get());
   bs.compound = std::move(compound);
@@ -650,9 +651,8 @@ void WorldState::afterStep(float dt) {
   for (Rigidbody* rb : writeOrder) {
     BodyState& bs = Access::state(*rb);
     if (!bs.inWorld || rb->isKinematic() || !bs.body->isActive()) continue;
-    const btTransform pose = bs.body->getWorldTransform() * bs.principal.inverse();
-    rb->transform().setPositionAndRotation(fromBt(pose.getOrigin()),
-                                           fromBt(pose.getRotation()).normalized());
+    const btTransform pose = bs.body->getWorldTransform() * bs.principalInverse;
+    rb->transform().setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
   }
   for (Rigidbody* rb : writeOrder) {
     BodyState& bs = Access::state(*rb);

@@ -174,12 +174,12 @@ void Rigidbody::addForceAtPosition(Vector3 force, Vector3 position, ForceMode mo
 
 Vector3 Rigidbody::position() const {
   if (!inSimulation()) return transform().position();
-  return fromBt((state_->body->getWorldTransform() * state_->principal.inverse()).getOrigin());
+  return fromBt((state_->body->getWorldTransform() * state_->principalInverse).getOrigin());
 }
 
 Quaternion Rigidbody::rotation() const {
   if (!inSimulation()) return transform().rotation();
-  return fromBt((state_->body->getWorldTransform() * state_->principal.inverse()).getRotation());
+  return fromBt((state_->body->getWorldTransform() * state_->principalInverse).getRotation());
 }
 
 void Rigidbody::setPosition(Vector3 p) {
