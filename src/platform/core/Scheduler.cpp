@@ -14,52 +14,71 @@ Scheduler::~Scheduler() {
 }
 
 void Scheduler::invoke(Behaviour& owner, std::string name, float delaySeconds) {
-  invokes_.push_back({Ref<Behaviour>(owner), &owner, std::move(name),
-                      now_ + std::max(0.f, delaySeconds), frame_, nextOrder_++});
+  invokes_[&owner].push_back(
+      {Ref<Behaviour>(owner), std::move(name), now_ + std::max(0.f, delaySeconds), frame_, nextOrder_++});
+}
+
+size_t Scheduler::pendingInvokeCount() const {
+  size_t n = 0;
+  for (const auto& [owner, calls] : invokes_) n += calls.size();
+  return n;
 }
 
 bool Scheduler::isInvoking(const Behaviour& owner, std::string_view name) const {
-  return std::any_of(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& p) {
-    return p.ownerKey == &owner && p.name == name && p.owner;
-  });
+  auto it = invokes_.find(&owner);
+  if (it == invokes_.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(),
+                     [&](const PendingInvoke& p) { return p.name == name && p.owner; });
 }
 
 bool Scheduler::isInvoking(const Behaviour& owner) const {
-  return std::any_of(invokes_.begin(), invokes_.end(),
-                     [&](const PendingInvoke& p) { return p.ownerKey == &owner && p.owner; });
+  auto it = invokes_.find(&owner);
+  return it != invokes_.end() && !it->second.empty() && it->second.front().owner;
 }
 
 void Scheduler::cancelInvoke(const Behaviour& owner, std::string_view name) {
-  std::erase_if(invokes_,
-                [&](const PendingInvoke& p) { return p.ownerKey == &owner && p.name == name; });
+  auto it = invokes_.find(&owner);
+  if (it == invokes_.end()) return;
+  std::erase_if(it->second, [&](const PendingInvoke& p) { return p.name == name; });
+  if (it->second.empty()) invokes_.erase(it);
 }
 
-void Scheduler::cancelInvoke(const Behaviour& owner) {
-  std::erase_if(invokes_, [&](const PendingInvoke& p) { return p.ownerKey == &owner; });
-}
+void Scheduler::cancelInvoke(const Behaviour& owner) { invokes_.erase(&owner); }
 
 void Scheduler::runDueInvokes() {
   // Only calls scheduled in an earlier frame run; calls they schedule wait.
   // Each call is taken out just before it runs, so a cancel by an earlier
   // call of this pass still holds.
-  std::erase_if(invokes_, [](const PendingInvoke& p) { return !p.owner; });
-  std::vector<const PendingInvoke*> due;
-  for (const auto& p : invokes_)
-    if (p.frame < frame_ && p.due <= now_) due.push_back(&p);
-  std::stable_sort(due.begin(), due.end(), [](const PendingInvoke* a, const PendingInvoke* b) {
-    return a->due != b->due ? a->due < b->due : a->order < b->order;
+  struct Due {
+    double due;
+    uint64_t order;
+    const Behaviour* owner;
+  };
+  std::vector<Due> due;
+  for (auto it = invokes_.begin(); it != invokes_.end();) {
+    if (it->second.empty() || !it->second.front().owner) {
+      it = invokes_.erase(it);
+      continue;
+    }
+    for (const PendingInvoke& p : it->second)
+      if (p.frame < frame_ && p.due <= now_) due.push_back({p.due, p.order, it->first});
+    ++it;
+  }
+  std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
-  std::vector<uint64_t> order;
-  order.reserve(due.size());
-  for (const PendingInvoke* p : due) order.push_back(p->order);
-  for (uint64_t o : order) {
-    auto it = std::find_if(invokes_.begin(), invokes_.end(),
-                           [o](const PendingInvoke& p) { return p.order == o; });
-    if (it == invokes_.end()) continue;
-    Ref<Behaviour> owner = it->owner;
-    std::string name = std::move(it->name);
-    invokes_.erase(it);
-    if (Behaviour* b = owner.get()) b->call(name);
+  for (const Due& d : due) {
+    auto owner = invokes_.find(d.owner);
+    if (owner == invokes_.end()) continue;
+    auto& calls = owner->second;
+    auto call = std::find_if(calls.begin(), calls.end(),
+                             [&](const PendingInvoke& p) { return p.order == d.order; });
+    if (call == calls.end()) continue;
+    Ref<Behaviour> target = call->owner;
+    std::string name = std::move(call->name);
+    calls.erase(call);
+    if (calls.empty()) invokes_.erase(owner);
+    if (Behaviour* b = target.get()) b->call(name);
   }
 }
 

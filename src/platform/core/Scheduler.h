@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -43,7 +44,7 @@ class Scheduler {
   bool isInvoking(const Behaviour& owner) const;
   void cancelInvoke(const Behaviour& owner, std::string_view name);
   void cancelInvoke(const Behaviour& owner);
-  size_t pendingInvokeCount() const { return invokes_.size(); }
+  size_t pendingInvokeCount() const;
 
   // Routines: started at once, up to their first wait.
   RoutineId start(Behaviour& owner, Routine routine);
@@ -64,7 +65,6 @@ class Scheduler {
  private:
   struct PendingInvoke {
     Ref<Behaviour> owner;
-    const Behaviour* ownerKey;  // identity for cancel/is-pending lookups
     std::string name;
     double due;
     uint64_t frame;
@@ -91,7 +91,10 @@ class Scheduler {
   uint64_t physicsSteps_ = 0;
   uint64_t nextOrder_ = 0;
   RoutineId nextRoutine_ = 1;
-  std::vector<PendingInvoke> invokes_;
+  // Pending delayed calls by owner: lookups and cancels touch one owner's few
+  // calls, never every call of the scene. Teardown cancels a behaviour's
+  // calls, so an owner key is never a stale address.
+  std::unordered_map<const Behaviour*, std::vector<PendingInvoke>> invokes_;
   std::vector<std::unique_ptr<Entry>> routines_;
 };
 
