@@ -244,5 +244,33 @@ TEST(HeadlessProcessTest, PreferencesOutliveTheProcess) {
   std::filesystem::remove_all(dir);
 }
 
+// A damaged store is moved aside and the game starts anyway, from defaults.
+TEST(HeadlessProcessTest, ADamagedStoreDoesNotStopTheGame) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("rr-damaged-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  {
+    std::FILE* f = std::fopen((dir / "prefs.sqlite").c_str(), "w");
+    std::fputs("this is not a database, just words the disk scrambled", f);
+    std::fclose(f);
+  }
+  const std::string cmd = "printf 'expect scene Splash\\nexpect pref TotalCoins 0\\nprint log\\n' | " +
+                          std::string(RR_RAMPRIDER_EXE) + " --headless --data-dir '" + dir.string() +
+                          "' --script - 2>/dev/null";
+  std::string output;
+  std::FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p)) output += buf;
+  EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << output;
+  EXPECT_NE(output.find("could not be read"), std::string::npos) << output;
+  EXPECT_NE(output.find("and started from defaults"), std::string::npos) << output;
+  int aside = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    aside += e.path().filename().string().starts_with("prefs.sqlite.damaged-");
+  EXPECT_EQ(aside, 1) << "the damaged file is kept beside the new store";
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace rr
