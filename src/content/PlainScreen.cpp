@@ -4,13 +4,16 @@
 
 #include "content/DemoScene.h"
 #include "content/GameScenes.h"
-#include "content/SceneLink.h"
+#include "content/PlainScreenControls.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "session/PrefKeys.h"
 #include "platform/ui/Text.h"
 
 namespace rr {
@@ -35,8 +38,8 @@ void buildPlainScreen(World& world, std::string_view sceneName) {
   buildDemoScene(world);
   if (Renderer* renderer = Renderer::of(world.engine())) applyDemoLook(*renderer);
 
-  GameObject& links = world.create("SceneLink");
-  links.addComponent<SceneLink>();
+  GameObject& links = world.create("PlainScreenControls");
+  links.addComponent<PlainScreenControls>();
 
   GameObject& canvas = world.create("Canvas");
   canvas.addComponent<Canvas>();
@@ -46,6 +49,14 @@ void buildPlainScreen(World& world, std::string_view sceneName) {
   label(world, band, "SceneTitle", std::string(sceneName), 64, {0.5f, 0.62f}, {1200, 80});
   label(world, band, "SceneNote", "This screen is still being built", 26, {0.5f, 0.2f},
         {1200, 40});
+
+  // The music volume, as the menus will set it.
+  label(world, canvas, "MusicLabel", "Music", 24, {0.5f, 0.6f}, {200, 40});
+  GameObject& music = world.create("MusicSlider", &canvas.transform());
+  music.addComponent<RectTransform>().anchorAt({0.5f, 0.55f}, {0, 0}, {360, 28});
+  Slider& slider = music.addComponent<Slider>();
+  slider.setValueWithoutNotify(world.engine().prefs().getFloat(keys::kMyMusicValue));
+  slider.onValueChanged.bind(links, "SetMusicVolume");
 
   // One button per scene, in two rows along the bottom.
   const float width = 200, height = 64, gap = 16;
