@@ -1,0 +1,45 @@
+#pragma once
+// Turns a stage file's data into scene objects: the ground profile as boxes
+// and convex pieces (each well under 100 m), the pits below the gaps, the
+// finish volume tagged "Complete", tagged zones, solid obstacles and scenery.
+// Also the environment-wide look: sky, fog, ambient light and the backdrop.
+
+#include <memory>
+
+#include "content/stages/StageFile.h"
+
+namespace rr {
+
+class GameObject;
+class Renderer;
+class Transform;
+class World;
+
+namespace stages {
+
+// The longest ground piece a flat is cut into (metres).
+inline constexpr float kMaxPieceLength = 60.f;
+// Depth of the track across z (metres), centred on z = 0.
+inline constexpr float kTrackWidth = 8.f;
+
+struct BuiltStage {
+  GameObject* root = nullptr;    // "Stage<n>", inactive
+  GameObject* start = nullptr;   // "Start": the bike's start position
+  GameObject* finish = nullptr;  // "Finish": trigger volume tagged "Complete"
+};
+
+// Builds stage `index` under a new inactive root "Stage<index>".
+BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int index);
+
+// Sky, ambient light and fog colours (fog stays as the scene leaves it: the
+// level manager switches it on).
+void applyLook(Renderer& renderer, const Look& look);
+
+// The backdrop shared by every stage: the surrounding plain and the far scenery.
+void buildBackdrop(World& world, const Look& look);
+
+// One piece of scenery (no colliders) as a child of `parent` (or a root).
+GameObject& buildProp(World& world, const Prop& prop, Transform* parent);
+
+}  // namespace stages
+}  // namespace rr

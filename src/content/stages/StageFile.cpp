@@ -1,0 +1,312 @@
+#include "content/stages/StageFile.h"
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/os/Settings.h"
+
+namespace rr::stages {
+namespace {
+
+using nlohmann::json;
+
+// Thrown inside the parser and turned into LoadResult::error at the top.
+struct BadField : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Where in the file a value sits: the stage (if any) and the field path.
+class Place {
+ public:
+  Place(std::string_view file, int stage) : file_(file), stage_(stage) {}
+
+  [[noreturn]] void fail(const std::string& field, const std::string& expected,
+                         const json* got) const {
+    std::string message(file_);
+    if (stage_ >= 0) message += ": stage " + std::to_string(stage_) + ",";
+    else message += ":";
+    message += " field \"" + field + "\": expected " + expected + ", got " + describe(got);
+    throw BadField(message);
+  }
+
+ private:
+  static std::string describe(const json* value) {
+    if (!value) return "nothing";
+    std::string text = value->dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+  }
+  std::string_view file_;
+  int stage_;
+};
+
+const json* member(const json& object, const std::string& key) {
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::string join(const std::string& path, const std::string& key) {
+  return path.empty() ? key : path + "." + key;
+}
+
+float number(const Place& at, const json& object, const std::string& path, const std::string& key) {
+  const json* v = member(object, key);
+  if (!v || !v->is_number() || !std::isfinite(v->get<double>()))
+    at.fail(join(path, key), "a number", v);
+  return v->get<float>();
+}
+
+float optionalNumber(const Place& at, const json& object, const std::string& path,
+                     const std::string& key, float fallback) {
+  return member(object, key) ? number(at, object, path, key) : fallback;
+}
+
+float positive(const Place& at, const json& object, const std::string& path, const std::string& key) {
+  const json* v = member(object, key);
+  if (!v || !v->is_number() || !(v->get<double>() > 0) || !std::isfinite(v->get<double>()))
+    at.fail(join(path, key), "a positive number", v);
+  return v->get<float>();
+}
+
+std::string text(const Place& at, const json& object, const std::string& path, const std::string& key) {
+  const json* v = member(object, key);
+  if (!v || !v->is_string() || v->get<std::string>().empty())
+    at.fail(join(path, key), "a non-empty string", v);
+  return v->get<std::string>();
+}
+
+template <size_t N>
+std::array<float, N> numbers(const Place& at, const json& object, const std::string& path,
+                             const std::string& key, bool positiveOnly = false) {
+  const json* v = member(object, key);
+  const std::string what = std::string("a list of ") + (N == 2 ? "2" : "3") +
+                           (positiveOnly ? " positive numbers" : " numbers");
+  if (!v || !v->is_array() || v->size() != N) at.fail(join(path, key), what, v);
+  std::array<float, N> out{};
+  for (size_t i = 0; i < N; ++i) {
+    const json& e = (*v)[i];
+    if (!e.is_number() || !std::isfinite(e.get<double>()) || (positiveOnly && !(e.get<double>() > 0)))
+      at.fail(join(path, key), what, v);
+    out[i] = e.get<float>();
+  }
+  return out;
+}
+
+Vector3 vector3(const Place& at, const json& object, const std::string& path, const std::string& key,
+                bool positiveOnly = false) {
+  const auto v = numbers<3>(at, object, path, key, positiveOnly);
+  return {v[0], v[1], v[2]};
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Color colour(const Place& at, const json& object, const std::string& path, const std::string& key) {
+  const json* v = member(object, key);
+  const char* what = "a colour \"#rrggbb\"";
+  if (!v || !v->is_string()) at.fail(join(path, key), what, v);
+  const std::string s = v->get<std::string>();
+  if (s.size() != 7 || s[0] != '#') at.fail(join(path, key), what, v);
+  unsigned rgb = 0;
+  for (size_t i = 1; i < 7; ++i) {
+    const int d = hexDigit(s[i]);
+    if (d < 0) at.fail(join(path, key), what, v);
+    rgb = rgb * 16 + static_cast<unsigned>(d);
+  }
+  return Color::hex(rgb);
+}
+
+// An optional list member: empty when absent, an error when not a list.
+const json& list(const Place& at, const json& object, const std::string& path, const std::string& key) {
+  static const json kEmpty = json::array();
+  const json* v = member(object, key);
+  if (!v) return kEmpty;
+  if (!v->is_array()) at.fail(join(path, key), "a list", v);
+  return *v;
+}
+
+const json& entry(const Place& at, const json& items, size_t i, const std::string& path) {
+  const json& e = items[i];
+  if (!e.is_object()) at.fail(path, "an object", &e);
+  return e;
+}
+
+std::string indexed(const std::string& path, const std::string& key, size_t i) {
+  return join(path, key) + "[" + std::to_string(i) + "]";
+}
+
+std::vector<Prop> props(const Place& at, const json& object, const std::string& path,
+                        const std::string& key) {
+  std::vector<Prop> out;
+  const json& items = list(at, object, path, key);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string p = indexed(path, key, i);
+    const json& e = entry(at, items, i, p);
+    Prop prop;
+    const json* kind = member(e, "kind");
+    bool known = false;
+    if (kind && kind->is_string())
+      for (const std::string& k : propKinds()) known = known || k == kind->get<std::string>();
+    if (!known) {
+      std::string names;
+      for (const std::string& k : propKinds()) names += (names.empty() ? "" : ", ") + k;
+      at.fail(join(p, "kind"), "one of " + names, kind);
+    }
+    prop.kind = kind->get<std::string>();
+    prop.at = vector3(at, e, p, "at");
+    prop.scale = member(e, "scale") ? positive(at, e, p, "scale") : 1.f;
+    if (member(e, "color")) prop.color = colour(at, e, p, "color");
+    out.push_back(std::move(prop));
+  }
+  return out;
+}
+
+Segment segment(const Place& at, const json& e, const std::string& p) {
+  Segment s;
+  const json* kind = member(e, "kind");
+  const std::string k = kind && kind->is_string() ? kind->get<std::string>() : "";
+  if (k == "flat") s.kind = SegmentKind::kFlat;
+  else if (k == "ramp") s.kind = SegmentKind::kRamp;
+  else if (k == "gap") s.kind = SegmentKind::kGap;
+  else if (k == "bump") s.kind = SegmentKind::kBump;
+  else at.fail(join(p, "kind"), "one of flat, ramp, gap, bump", kind);
+  s.length = positive(at, e, p, "length");
+  if (s.kind == SegmentKind::kBump) s.rise = positive(at, e, p, "rise");
+  else if (s.kind == SegmentKind::kRamp) s.rise = number(at, e, p, "rise");
+  else s.rise = optionalNumber(at, e, p, "rise", 0);
+  if (s.kind == SegmentKind::kFlat && s.rise != 0) at.fail(join(p, "rise"), "no rise on a flat", member(e, "rise"));
+  return s;
+}
+
+Stage stage(std::string_view file, int index, const json& e) {
+  const Place at(file, index);
+  Stage s;
+  s.name = text(at, e, "", "name");
+  const auto origin = numbers<2>(at, e, "", "origin");
+  s.originX = origin[0];
+  s.originY = origin[1];
+  s.start = vector3(at, e, "", "start");
+  s.finish = vector3(at, e, "", "finish");
+  const json* track = member(e, "track");
+  if (!track || !track->is_array() || track->empty()) at.fail("track", "a non-empty list", track);
+  float end = s.originX;
+  for (size_t i = 0; i < track->size(); ++i) {
+    const std::string p = indexed("", "track", i);
+    s.track.push_back(segment(at, entry(at, *track, i, p), p));
+    end += s.track.back().length;
+  }
+  if (s.start.x < s.originX || s.start.x > end)
+    at.fail("start", "a position above the track (x from " + std::to_string(static_cast<int>(s.originX)) +
+                         " to " + std::to_string(static_cast<int>(end)) + ")",
+            member(e, "start"));
+  if (s.finish.x <= s.start.x) at.fail("finish", "a position after the start", member(e, "finish"));
+  const json& zones = list(at, e, "", "zones");
+  for (size_t i = 0; i < zones.size(); ++i) {
+    const std::string p = indexed("", "zones", i);
+    const json& z = entry(at, zones, i, p);
+    s.zones.push_back({text(at, z, p, "tag"), vector3(at, z, p, "at"), vector3(at, z, p, "size", true)});
+  }
+  const json& obstacles = list(at, e, "", "obstacles");
+  for (size_t i = 0; i < obstacles.size(); ++i) {
+    const std::string p = indexed("", "obstacles", i);
+    const json& o = entry(at, obstacles, i, p);
+    Obstacle ob;
+    const json* shape = member(o, "shape");
+    const std::string sh = shape && shape->is_string() ? shape->get<std::string>() : "";
+    if (sh == "box") ob.shape = ObstacleShape::kBox;
+    else if (sh == "barrel") ob.shape = ObstacleShape::kBarrel;
+    else at.fail(join(p, "shape"), "one of box, barrel", shape);
+    ob.at = vector3(at, o, p, "at");
+    ob.size = vector3(at, o, p, "size", true);
+    ob.color = member(o, "color") ? colour(at, o, p, "color") : Color::hex(0x8a8a8a);
+    s.obstacles.push_back(ob);
+  }
+  s.props = props(at, e, "", "props");
+  return s;
+}
+
+Look look(std::string_view file, const json& root) {
+  const Place at(file, -1);
+  const json* v = member(root, "look");
+  if (!v || !v->is_object()) at.fail("look", "an object", v);
+  const json& l = *v;
+  Look out;
+  out.skyTop = colour(at, l, "look", "skyTop");
+  out.skyHorizon = colour(at, l, "look", "skyHorizon");
+  out.skyBottom = colour(at, l, "look", "skyBottom");
+  out.ambient = colour(at, l, "look", "ambient");
+  out.fogColor = colour(at, l, "look", "fogColor");
+  out.fogDensity = number(at, l, "look", "fogDensity");
+  if (out.fogDensity < 0) at.fail("look.fogDensity", "a number not below 0", member(l, "fogDensity"));
+  out.sunColor = colour(at, l, "look", "sunColor");
+  out.sunIntensity = positive(at, l, "look", "sunIntensity");
+  out.sunAngles = vector3(at, l, "look", "sunAngles");
+  out.groundTop = colour(at, l, "look", "groundTop");
+  out.groundSide = colour(at, l, "look", "groundSide");
+  out.pitColor = colour(at, l, "look", "pitColor");
+  out.plainColor = colour(at, l, "look", "plainColor");
+  out.plainHeight = number(at, l, "look", "plainHeight");
+  out.groundTexture = text(at, l, "look", "groundTexture");
+  out.backdrop = props(at, l, "look", "backdrop");
+  return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& propKinds() {
+  static const std::vector<std::string> kinds = {
+      "palm", "hut", "boat", "building", "tower", "lamp", "cactus", "mesa",
+      "rock", "pine", "snowman", "hill", "flag", "cloud"};
+  return kinds;
+}
+
+LoadResult parseStageFile(std::string_view textIn, std::string_view fileName) {
+  json root;
+  try {
+    root = json::parse(textIn);
+  } catch (const json::parse_error& e) {
+    return {std::nullopt, std::string(fileName) + ": not valid JSON (at byte " +
+                              std::to_string(e.byte) + ")"};
+  }
+  try {
+    const Place at(fileName, -1);
+    if (!root.is_object()) at.fail("(top level)", "an object", &root);
+    StageFile file;
+    file.environment = text(at, root, "", "environment");
+    file.look = look(fileName, root);
+    const json* stages = member(root, "stages");
+    if (!stages || !stages->is_array() || stages->empty())
+      at.fail("stages", "a non-empty list", stages);
+    for (size_t i = 0; i < stages->size(); ++i) {
+      const json& e = (*stages)[i];
+      if (!e.is_object()) Place(fileName, static_cast<int>(i)).fail("(stage)", "an object", &e);
+      file.stages.push_back(stage(fileName, static_cast<int>(i), e));
+    }
+    return {std::move(file), {}};
+  } catch (const BadField& e) {
+    return {std::nullopt, e.what()};
+  }
+}
+
+LoadResult loadStageFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {std::nullopt, path.string() + ": cannot be read"};
+  std::ostringstream content;
+  content << in.rdbuf();
+  return parseStageFile(content.str(), path.string());
+}
+
+std::filesystem::path stageFilePath(std::string_view sceneName) {
+  return assetsFolder() / "stages" / (std::string(sceneName) + ".json");
+}
+
+}  // namespace rr::stages

@@ -1,0 +1,118 @@
+#pragma once
+// The stage files: assets/stages/<Marine|City|Desert|Snow>.json, one per
+// environment, holding that environment's look and its stages (index = stage
+// number). A file looks like this (every field is checked on loading):
+//
+//   { "environment": "Desert",
+//     "look": { "skyTop": "#3f7fd6", "skyHorizon": "#f2d7a8", "skyBottom": "#a08060",
+//               "ambient": "#6a5a4a", "fogColor": "#e8cfa0", "fogDensity": 0.008,
+//               "sunColor": "#fff0d0", "sunIntensity": 1.1, "sunAngles": [50, -30, 0],
+//               "groundTop": "#d9b77a", "groundSide": "#a47a48", "groundTexture": "sand",
+//               "pitColor": "#6b4a2a", "plainColor": "#d2ad70", "plainHeight": -2,
+//               "backdrop": [ { "kind": "mesa", "at": [40, 0, 160], "scale": 12 } ] },
+//     "stages": [ {
+//         "name": "Dune Run",
+//         "origin": [-20, 0],                 // where the ground profile starts (x, y)
+//         "start": [-12, 1.2, 0],             // the bike's start position
+//         "finish": [180, 2, 0],              // centre of the finish volume (tag "Complete")
+//         "track": [                          // the ground profile, left to right
+//           { "kind": "flat", "length": 30 },
+//           { "kind": "ramp", "length": 10, "rise": 3 },   // rise < 0 goes down
+//           { "kind": "gap",  "length": 8, "rise": -2 },   // no ground; landing height change
+//           { "kind": "bump", "length": 6, "rise": 1 } ],  // a hump of that height
+//         "zones":     [ { "tag": "Checkpoint", "at": [60, 2, 0], "size": [2, 6, 8] } ],
+//         "obstacles": [ { "shape": "box", "at": [90, 1, 0], "size": [1, 1, 2], "color": "#8a5a2a" } ],
+//         "props":     [ { "kind": "cactus", "at": [30, 0, 9], "scale": 1.2 } ] } ] }
+//
+// "zones", "obstacles", "props" and "backdrop" may be left out; "scale"
+// defaults to 1; an obstacle's "color" defaults to a neutral grey, a prop's to
+// its kind's own colour. Props and the backdrop are
+// scenery without colliders; obstacles are solid.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Color.h"
+
+namespace rr::stages {
+
+enum class SegmentKind { kFlat, kRamp, kGap, kBump };
+
+struct Segment {
+  SegmentKind kind = SegmentKind::kFlat;
+  float length = 0;  // metres along x, > 0
+  float rise = 0;    // ramp: height gained; gap: landing height change; bump: hump height
+};
+
+struct Zone {
+  std::string tag;
+  Vector3 at;
+  Vector3 size;
+};
+
+enum class ObstacleShape { kBox, kBarrel };
+
+struct Obstacle {
+  ObstacleShape shape = ObstacleShape::kBox;
+  Vector3 at;
+  Vector3 size;
+  Color color;
+};
+
+struct Prop {
+  std::string kind;  // one of propKinds()
+  Vector3 at;
+  float scale = 1;
+  std::optional<Color> color;  // hill, rock, building: the kind's own colour when unset
+};
+
+struct Look {
+  Color skyTop, skyHorizon, skyBottom, ambient, fogColor;
+  float fogDensity = 0;
+  Color sunColor;
+  float sunIntensity = 1;
+  Vector3 sunAngles;
+  Color groundTop, groundSide, pitColor;
+  Color plainColor;        // the land (or sea) around the track
+  float plainHeight = -2;  // its height
+  std::string groundTexture;  // a generated texture: "grass", "sand", "snow", "asphalt"
+  std::vector<Prop> backdrop;
+};
+
+struct Stage {
+  std::string name;
+  float originX = 0, originY = 0;
+  Vector3 start;
+  Vector3 finish;
+  std::vector<Segment> track;
+  std::vector<Zone> zones;
+  std::vector<Obstacle> obstacles;
+  std::vector<Prop> props;
+};
+
+struct StageFile {
+  std::string environment;
+  Look look;
+  std::vector<Stage> stages;
+};
+
+struct LoadResult {
+  std::optional<StageFile> file;
+  std::string error;  // "<file>: stage <n>, field "<path>": expected <what>, got <value>"
+};
+
+// The scenery kinds a prop or backdrop entry may name.
+const std::vector<std::string>& propKinds();
+
+// Parses the text of a stage file; `fileName` is what errors call the file.
+LoadResult parseStageFile(std::string_view text, std::string_view fileName);
+// Reads and parses a file; errors name it as given.
+LoadResult loadStageFile(const std::filesystem::path& path);
+// assets/stages/<scene>.json
+std::filesystem::path stageFilePath(std::string_view sceneName);
+
+}  // namespace rr::stages
