@@ -7,7 +7,8 @@ namespace rr {
 const char* usageText() {
   return "usage: ramprider [--data-dir DIR] [--set KEY=VALUE]...\n"
          "       ramprider --headless [--gl] --script FILE|- [--frame-time SECONDS]\n"
-         "                 [--data-dir DIR] [--set KEY=VALUE]...\n";
+         "                 [--data-dir DIR] [--set KEY=VALUE]...\n"
+         "  either form: [--scene Marine|City|Desert|Snow [--stage N] [--bike N]]\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -39,6 +40,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       if (end == v.c_str() || *end != '\0' || !(o.frameTime > 0) || o.frameTime > 1)
         return fail("--frame-time needs a number of seconds above 0 and at most 1, not '" + v +
                     "'");
+    } else if (a == "--scene") {
+      if (!value(&o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
+    } else if (a == "--stage" || a == "--bike") {
+      if (!value(&v)) return fail(a + " needs a number");
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (end == v.c_str() || *end != '\0' || n < 0 || n > 1000)
+        return fail(a + " needs a whole number from 0, not '" + v + "'");
+      (a == "--stage" ? o.stage : o.bike) = static_cast<int>(n);
     } else if (a == "--set") {
       if (!value(&v)) return fail("--set needs KEY=VALUE");
       const size_t eq = v.find('=');
@@ -50,6 +60,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (!o.headless && (!o.script.empty() || o.gl))
     return fail("--script and --gl go with --headless");
+  if ((o.stage || o.bike) && o.scene.empty()) return fail("--stage and --bike go with --scene");
   if (o.headless && o.script.empty()) return fail("--headless needs --script FILE (or -)");
   return {o, {}};
 }

@@ -17,6 +17,10 @@ struct AppOptions {
   double frameTime = 1.0 / 60.0;   // seconds per frame in headless runs
   std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
   bool help = false;
+  // Start straight in a stage: a level scene, and the stage and bike stored for it.
+  std::string scene;             // empty: the first scene of the build list
+  std::optional<int> stage;      // stored as "MyStage"
+  std::optional<int> bike;       // stored as "BikeNumber"
 };
 
 struct ParsedCommandLine {

@@ -14,8 +14,24 @@
 #include "app/WindowedRunner.h"
 #include "platform/input/Input.h"
 #include "platform/window/GlWindow.h"
+#include "session/PrefKeys.h"
 
 namespace {
+
+// The first scene: the build list's first, or the level scene asked for on
+// the command line with its environment, stage and bike stored as a choice.
+void loadFirstScene(rr::GameRuntime& runtime, const rr::AppOptions& options) {
+  if (options.scene.empty()) {
+    runtime.engine().scenes().load(0);
+    return;
+  }
+  for (int environment = 0; environment < rr::keys::kEnvironmentCount; ++environment)
+    if (rr::keys::environmentScene(environment) == options.scene)
+      runtime.prefs().setInt(rr::keys::kMyLevel, environment);
+  if (options.stage) runtime.prefs().setInt(rr::keys::kMyStage, *options.stage);
+  if (options.bike) runtime.prefs().setInt(rr::keys::kBikeNumber, *options.bike);
+  if (!runtime.engine().scenes().load(options.scene)) runtime.engine().scenes().load(0);
+}
 
 int runHeadless(const rr::AppOptions& options) {
   std::ifstream file;
@@ -41,7 +57,7 @@ int runHeadless(const rr::AppOptions& options) {
   {
     rr::GameRuntime runtime(options);
     if (gl) runtime.engine().setScreen(gl->size());
-    runtime.engine().scenes().load(0);
+    loadFirstScene(runtime, options);
     runtime.engine().frame(options.frameTime);
     rr::HeadlessDriver driver(runtime.engine(), std::cout, options.frameTime);
     status = driver.run(*script);
@@ -53,7 +69,7 @@ int runWindowed(const rr::AppOptions& options) {
   rr::GameRuntime runtime(options);
   rr::WindowedOptions window;
   window.eventSinks = {&runtime.input()};
-  runtime.engine().scenes().load(0);
+  loadFirstScene(runtime, options);
   return rr::runWindowed(runtime.engine(), window, std::cerr);
 }
 

@@ -87,6 +87,12 @@ class GameManager : public BehaviourOf<GameManager> {
 
  private:
   void ResetOtherSounds();
+  bool stageHasContent() const;
+  void readStartPosition();
+  void setPanelBools(bool gamePlay, bool fail, bool complete, bool pause);
+  void setBodyKinematic(bool kinematic);
+  // Timed mode only: starts or stops the countdown of the session state.
+  void setClockRunning(bool running);
 };
 
 }  // namespace rr
