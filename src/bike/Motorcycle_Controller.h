@@ -130,6 +130,8 @@ class Motorcycle_Controller : public BehaviourOf<Motorcycle_Controller> {
 
   // The main body's rotation about z in degrees, within [0, 360); 0 is level.
   float bodyAngle() const;
+  // The wheelie limiter's band (1 to 5) for a body angle within [0, 117]; 0 above.
+  static int wheelieBand(float angle);
 
   void onStart() override;
   void onFrame() override;
