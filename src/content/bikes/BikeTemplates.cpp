@@ -1,0 +1,437 @@
+#include "content/bikes/BikeTemplates.h"
+
+#include <filesystem>
+#include <string>
+
+#include "bike/Motorcycle_Controller.h"
+#include "bike/collide.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
+#include "platform/core/World.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeColliders.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace rr {
+
+namespace {
+
+enum class FrameStyle { kSport, kDirt, kChopper, kTrial, kCafe, kMuscle };
+
+struct BikeLook {
+  unsigned frame;   // main paint
+  unsigned accent;  // stripes, hubs, helmet
+  unsigned seat;
+};
+
+// One bike: its shape, paint, masses and how the controller drives it.
+struct BikeSpec {
+  const char* model;
+  FrameStyle style;
+  BikeLook look;
+  float wheelRadius;  // m; top speed on the ground is about speed × radius
+  float wheelbase;    // m, between the wheel centres
+  float wheelMass;    // kg each
+  float forkMass;     // kg each
+  float suspension;   // N/m per fork
+  // Controller values.
+  float speed, groundedWeightFactor, inAirRotationSpeed, wheelieStrength, leanSpeed;
+};
+
+constexpr BikeSpec kBikes[] = {
+    {"Razor", FrameStyle::kSport, {0xd8342c, 0xf2f2f2, 0x202020}, 0.33f, 1.45f, 4.f, 3.f, 4000,
+     88, 20, 110, 15, 2},
+    {"Mudlark", FrameStyle::kDirt, {0xf07c1c, 0x1d4fa8, 0x1a1a1a}, 0.36f, 1.50f, 3.5f, 3.f, 3200,
+     84, 18, 125, 14, 2.4f},
+    {"Ironhorse", FrameStyle::kChopper, {0x1e1e24, 0xc9a227, 0x5a3a22}, 0.34f, 1.70f, 4.5f, 3.5f,
+     4500, 80, 23, 100, 12, 1.6f},
+    {"Goatee", FrameStyle::kTrial, {0x2f9e44, 0xf5d90a, 0x111111}, 0.35f, 1.35f, 3.f, 2.5f, 3000,
+     76, 17, 118, 17, 2.8f},
+    {"Ton-Up", FrameStyle::kCafe, {0x1f6f78, 0xe8e1cf, 0x6b3b1f}, 0.33f, 1.50f, 4.f, 3.f, 4200, 90,
+     21, 115, 15, 2},
+    {"Brute", FrameStyle::kMuscle, {0x6a2ca8, 0xb8bcc4, 0x151515}, 0.34f, 1.60f, 4.5f, 3.5f, 4800,
+     96, 22, 105, 13, 1.8f},
+};
+
+std::shared_ptr<Material> paint(unsigned rgb, float gloss = 0.6f) {
+  auto m = std::make_shared<Material>("Lit");
+  m->setColor(Color::hex(rgb));
+  m->setFloat("_Glossiness", gloss);
+  m->setFloat("_SpecularStrength", 0.4f);
+  return m;
+}
+
+struct Paints {
+  std::shared_ptr<Material> frame, accent, seat, rubber, metal, light;
+  explicit Paints(const BikeLook& l)
+      : frame(paint(l.frame, 0.75f)),
+        accent(paint(l.accent, 0.6f)),
+        seat(paint(l.seat, 0.2f)),
+        rubber(paint(0x161616, 0.1f)),
+        metal(paint(0x9aa0a8, 0.9f)),
+        light(paint(0xfff4c8, 0.9f)) {}
+};
+
+// A visual part: a child with a renderer only (no collider), placed in the
+// parent's local space.
+GameObject& part(World& w, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
+                 std::shared_ptr<Material> material, Vector3 localPos, Vector3 euler = {}) {
+  GameObject& o = w.create(name, &parent);
+  o.setLayer(parent.gameObject().layer());
+  o.transform().setLocalPosition(localPos);
+  o.transform().setLocalEulerAngles(euler);
+  o.addComponent<MeshRenderer>(std::move(mesh), std::move(material));
+  return o;
+}
+
+std::shared_ptr<AudioClip> motorClip(World& w) {
+  static std::shared_ptr<AudioClip> clip;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    const std::string path = std::string(RR_GENERATED_ASSETS_DIR) + "/sounds/motor.wav";
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) clip = AudioClip::loadWav(path, w.engine().log());
+  }
+  return clip;
+}
+
+// ---- the bike ---------------------------------------------------------------
+
+struct BikeParts {
+  Rigidbody* body;
+  Rigidbody* frontFork;
+  Rigidbody* rearFork;
+  Rigidbody* frontWheel;
+  Rigidbody* rearWheel;
+  ParticleSystem* exhaust;
+};
+
+void frameLook(World& w, Transform& body, const BikeSpec& s, const Paints& p) {
+  const float L = s.wheelbase;
+  switch (s.style) {
+    case FrameStyle::kSport:  // full fairing, low screen, tail hump
+      part(w, body, "Fairing", Mesh::wedge({0.75f, 0.42f, 0.34f}), p.frame, {0.3f, 0.02f, 0}, {0, 180, 0});
+      part(w, body, "Tank", Mesh::box({0.5f, 0.22f, 0.3f}), p.frame, {-0.05f, 0.16f, 0});
+      part(w, body, "Stripe", Mesh::box({0.52f, 0.05f, 0.31f}), p.accent, {-0.05f, 0.2f, 0});
+      part(w, body, "Tail", Mesh::wedge({0.5f, 0.2f, 0.26f}), p.frame, {-0.55f, 0.14f, 0});
+      part(w, body, "Screen", Mesh::box({0.04f, 0.2f, 0.24f}), p.light, {0.55f, 0.28f, 0}, {0, 0, -30});
+      break;
+    case FrameStyle::kDirt:  // tall and thin, long seat, high front fender
+      part(w, body, "Tank", Mesh::box({0.38f, 0.2f, 0.26f}), p.frame, {0.1f, 0.2f, 0});
+      part(w, body, "Seat", Mesh::box({0.7f, 0.07f, 0.22f}), p.seat, {-0.3f, 0.24f, 0});
+      part(w, body, "SidePanel", Mesh::box({0.36f, 0.18f, 0.28f}), p.accent, {-0.4f, 0.12f, 0});
+      part(w, body, "FrontFender", Mesh::box({0.45f, 0.04f, 0.16f}), p.accent, {L * 0.5f, 0.05f, 0}, {0, 0, -8});
+      part(w, body, "Plate", Mesh::box({0.05f, 0.22f, 0.2f}), p.frame, {L * 0.5f - 0.12f, 0.25f, 0}, {0, 0, -20});
+      break;
+    case FrameStyle::kChopper:  // low long frame, teardrop tank, sissy bar
+      part(w, body, "Tank", Mesh::sphere(0.2f), p.frame, {0.15f, 0.14f, 0});
+      part(w, body, "Backbone", Mesh::cylinder(0.045f, 1.3f), p.metal, {0.1f, 0.05f, 0}, {0, 0, 80});
+      part(w, body, "Seat", Mesh::box({0.4f, 0.08f, 0.3f}), p.seat, {-0.3f, 0.02f, 0});
+      part(w, body, "SissyBar", Mesh::cylinder(0.03f, 0.6f), p.metal, {-0.6f, 0.25f, 0}, {0, 0, 15});
+      part(w, body, "Stripe", Mesh::box({0.2f, 0.04f, 0.41f}), p.accent, {0.15f, 0.14f, 0});
+      break;
+    case FrameStyle::kTrial:  // tiny tank, no seat to speak of, open frame tubes
+      part(w, body, "Tank", Mesh::box({0.3f, 0.16f, 0.22f}), p.accent, {0.15f, 0.2f, 0});
+      part(w, body, "TubeTop", Mesh::cylinder(0.035f, 0.9f), p.frame, {-0.05f, 0.14f, 0}, {0, 0, 75});
+      part(w, body, "TubeDown", Mesh::cylinder(0.035f, 0.7f), p.frame, {0.15f, -0.06f, 0}, {0, 0, 40});
+      part(w, body, "Seat", Mesh::box({0.3f, 0.05f, 0.18f}), p.seat, {-0.45f, 0.2f, 0});
+      break;
+    case FrameStyle::kCafe:  // round lamp, long flat tank, humped single seat
+      part(w, body, "Tank", Mesh::capsule(0.14f, 0.7f), p.frame, {0.05f, 0.16f, 0}, {0, 0, 90});
+      part(w, body, "Stripe", Mesh::capsule(0.145f, 0.3f), p.accent, {0.05f, 0.16f, 0}, {0, 0, 90});
+      part(w, body, "Seat", Mesh::box({0.4f, 0.08f, 0.26f}), p.seat, {-0.38f, 0.14f, 0});
+      part(w, body, "Hump", Mesh::wedge({0.2f, 0.14f, 0.26f}), p.frame, {-0.62f, 0.18f, 0}, {0, 180, 0});
+      part(w, body, "Lamp", Mesh::sphere(0.12f), p.metal, {L * 0.5f - 0.05f, 0.3f, 0});
+      break;
+    case FrameStyle::kMuscle:  // big block, fat tank, twin pipes
+      part(w, body, "Tank", Mesh::box({0.6f, 0.28f, 0.38f}), p.frame, {0.05f, 0.16f, 0});
+      part(w, body, "Scoop", Mesh::wedge({0.3f, 0.14f, 0.4f}), p.accent, {0.38f, 0.08f, 0}, {0, 180, 0});
+      part(w, body, "Seat", Mesh::box({0.5f, 0.1f, 0.34f}), p.seat, {-0.45f, 0.1f, 0});
+      part(w, body, "PipeL", Mesh::cylinder(0.05f, 0.9f), p.metal, {-0.3f, -0.2f, 0.2f}, {0, 0, 85});
+      part(w, body, "PipeR", Mesh::cylinder(0.05f, 0.9f), p.metal, {-0.3f, -0.2f, -0.2f}, {0, 0, 85});
+      break;
+  }
+  // Every bike has a frame rail, an engine block under it and a headlight.
+  part(w, body, "Rail", Mesh::box({L * 0.62f, 0.1f, 0.14f}), p.frame, {0.05f, 0.0f, 0}, {0, 0, -6});
+  part(w, body, "Engine", Mesh::box({0.4f, 0.3f, 0.28f}), p.metal, {0.0f, -0.18f, 0});
+  part(w, body, "Headlight", Mesh::sphere(0.06f), p.light, {L * 0.5f - 0.12f, 0.18f, 0});
+  part(w, body, "Handlebar", Mesh::cylinder(0.02f, 0.55f), p.metal, {L * 0.5f - 0.25f, 0.3f, 0}, {90, 0, 0});
+}
+
+Rigidbody& wheel(World& w, Transform& root, const char* name, Vector3 pos, const BikeSpec& s,
+                 const Paints& p, Rigidbody& fork) {
+  GameObject& o = w.create(name, &root);
+  o.setLayer(layer::kMotorcycle);
+  o.transform().setLocalPosition(pos);
+  auto& shape = o.addComponent<SphereCollider>();
+  shape.setRadius(s.wheelRadius);
+  shape.setFriction(1.6f);
+  auto& rb = o.addComponent<Rigidbody>();
+  rb.setMass(s.wheelMass);
+  rb.setAngularDrag(0.05f);
+  auto& hinge = o.addComponent<HingeJoint>();
+  hinge.setConnectedBody(&fork);
+  hinge.setAxis(Vector3::forward());
+  o.addComponent<collide>();
+  const float tube = s.wheelRadius * (s.style == FrameStyle::kDirt || s.style == FrameStyle::kTrial ? 0.3f : 0.26f);
+  part(w, o.transform(), "Tyre", Mesh::torus(s.wheelRadius - tube, tube, 28, 12), p.rubber, {}, {90, 0, 0});
+  part(w, o.transform(), "Hub", Mesh::cylinder(s.wheelRadius * 0.35f, 0.12f), p.accent, {}, {90, 0, 0});
+  part(w, o.transform(), "Spoke", Mesh::box({s.wheelRadius * 1.4f, 0.05f, 0.04f}), p.metal, {});
+  part(w, o.transform(), "Spoke", Mesh::box({0.05f, s.wheelRadius * 1.4f, 0.04f}), p.metal, {});
+  return rb;
+}
+
+// A fork: a body sprung along `slide` (local axis) on the frame.
+Rigidbody& fork(World& w, Transform& root, const char* name, Vector3 pos, Vector3 size,
+                const BikeSpec& s, Rigidbody& body) {
+  GameObject& o = w.create(name, &root);
+  o.setLayer(layer::kMotorcycle);
+  o.transform().setLocalPosition(pos);
+  o.addComponent<BoxCollider>().setSize(size);
+  auto& rb = o.addComponent<Rigidbody>();
+  rb.setMass(s.forkMass);
+  auto& j = o.addComponent<ConfigurableJoint>();
+  j.setConnectedBody(&body);
+  j.setAxis(Vector3::up());
+  j.setSecondaryAxis(Vector3::right());
+  j.setLinearMotion(0, JointMotion::kLimited);
+  j.setLinearLimit(0.07f);
+  j.setDrive(0, {.positionSpring = s.suspension, .positionDamper = s.suspension * 0.06f});
+  return rb;
+}
+
+BikeParts buildBike(World& w, Transform& root, const BikeSpec& s, const Paints& p) {
+  const float r = s.wheelRadius, half = s.wheelbase * 0.5f;
+  GameObject& bodyObject = w.create("Body", &root);
+  bodyObject.setLayer(layer::kMotorcycle);
+  bodyObject.setTag("Player");
+  bodyObject.transform().setLocalPosition({0, r + 0.38f, 0});
+  bodyObject.addComponent<BoxCollider>().setSize({s.wheelbase * 0.7f, 0.34f, 0.3f});
+  auto& body = bodyObject.addComponent<Rigidbody>();
+  body.setMass(2);
+  Transform& bt = bodyObject.transform();
+
+  // Children 0 and 1: the follow camera's alternative point and the finish view point.
+  w.create("CameraPoint", &bt).transform().setLocalPosition({1.5f, 0.5f, 0});
+  w.create("FinishPoint", &bt).transform().setLocalPosition({0, 0.8f, 0});
+
+  GameObject& ex = w.create("Exhaust", &bt);
+  ex.transform().setLocalPosition({-half + 0.05f, -0.15f, s.style == FrameStyle::kMuscle ? 0.2f : 0.16f});
+  ex.transform().setLocalEulerAngles({-10, -90, 0});
+  auto& smoke = ex.addComponent<ParticleSystem>();
+  smoke.playOnAwake = false;
+  smoke.emissionRate = 35;
+  smoke.lifetime = 0.9f;
+  smoke.startSpeed = 1.6f;
+  smoke.spreadAngle = 12;
+  smoke.startSize = 0.1f;
+  smoke.endSize = 0.55f;
+  smoke.startColor = Color{0.75f, 0.75f, 0.78f, 0.55f};
+  smoke.endColor = Color{0.85f, 0.85f, 0.88f, 0};
+  smoke.gravity = {0, 0.6f, 0};
+  smoke.drag = 1.5f;
+  part(w, bt, "Pipe", Mesh::cylinder(0.05f, 0.5f), p.metal, {-half + 0.3f, -0.15f, 0.16f}, {0, 0, 85});
+
+  auto& motor = bodyObject.addComponent<AudioSource>();
+  motor.loop = true;
+  motor.playOnAwake = true;
+  motor.clip = motorClip(w);
+  motor.setVolume(0.5f);
+
+  frameLook(w, bt, s, p);
+
+  Rigidbody& front = fork(w, root, "FrontFork", {half - 0.04f, r + 0.3f, 0}, {0.08f, 0.5f, 0.2f}, s, body);
+  part(w, front.gameObject().transform(), "Tubes", Mesh::box({0.06f, 0.62f, 0.22f}), p.metal, {0.03f, -0.02f, 0}, {0, 0, 12});
+  Rigidbody& rear = fork(w, root, "RearFork", {-half * 0.55f, r + 0.08f, 0}, {half * 0.9f, 0.08f, 0.2f}, s, body);
+  part(w, rear.gameObject().transform(), "Swingarm", Mesh::box({half * 0.95f, 0.07f, 0.2f}), p.frame, {}, {0, 0, 8});
+
+  Rigidbody& fw = wheel(w, root, "frontWheel", {half, r, 0}, s, p, front);
+  Rigidbody& rw = wheel(w, root, "rearWheel", {-half, r, 0}, s, p, rear);
+  return {&body, &front, &rear, &fw, &rw, &smoke};
+}
+
+// ---- the rider --------------------------------------------------------------
+
+struct RiderJoints {
+  HingeJoint* leftHand;
+  HingeJoint* rightHand;
+  HingeJoint* leftFoot;
+  HingeJoint* rightFoot;
+  ConfigurableJoint* hips;
+};
+
+// A limb from a to b (positions in the bike root's space, z sets the side).
+GameObject& bone(World& w, Transform& parent, const char* name, Vector3 a, Vector3 b, float radius,
+                 float mass) {
+  GameObject& o = w.create(name, &parent);
+  o.setLayer(layer::kRagdoll);
+  const Vector3 d = b - a;
+  const float length = d.magnitude();
+  o.transform().setPosition((a + b) * 0.5f);
+  o.transform().setRotation(Quaternion::fromToRotation(Vector3::up(), d));
+  auto& c = o.addComponent<CapsuleCollider>();
+  c.setRadius(radius);
+  c.setHeight(length + radius);
+  o.addComponent<Rigidbody>().setMass(mass);
+  o.addComponent<MeshRenderer>(Mesh::capsule(radius, length + radius), riderMaterial());
+  return o;
+}
+
+// A hinge about z on `o` at the world point `at`, to `to`.
+HingeJoint& hingeAt(GameObject& o, Vector3 at, Rigidbody& to, float lo = 0, float hi = 0) {
+  auto& h = o.addComponent<HingeJoint>();
+  h.setConnectedBody(&to);
+  h.setAxis(o.transform().inverseTransformDirection(Vector3::forward()));
+  h.setAnchor(o.transform().inverseTransformPoint(at));
+  if (lo != hi) {
+    h.setUseLimits(true);
+    h.setLimits(lo, hi);
+  }
+  return h;
+}
+
+RiderJoints buildRider(World& w, Transform& root, const BikeSpec& s, const Paints& p, Rigidbody& body) {
+  const float seat = s.wheelRadius + 0.62f;
+  const float half = s.wheelbase * 0.5f;
+  const Vector3 hip{-0.22f, seat + 0.06f, 0};
+  const Vector3 neck{0.02f, seat + 0.66f, 0};
+  const Vector3 bar{half - 0.3f, seat + 0.28f, 0};
+  const Vector3 knee{0.14f, seat - 0.02f, 0};
+  const Vector3 peg{-0.12f, s.wheelRadius + 0.16f, 0};
+
+  GameObject& pelvis = w.create("Biker", &root);
+  pelvis.setLayer(layer::kRagdoll);
+  pelvis.transform().setPosition(hip + Vector3{0, 0.02f, 0});
+  pelvis.addComponent<BoxCollider>().setSize({0.26f, 0.18f, 0.3f});
+  auto& pelvisBody = pelvis.addComponent<Rigidbody>();
+  pelvisBody.setMass(5);
+  pelvis.addComponent<MeshRenderer>(Mesh::box({0.26f, 0.18f, 0.3f}), riderMaterial());
+  Transform& pt = pelvis.transform();
+
+  GameObject& spine = bone(w, pt, "Spine", hip + Vector3{0.02f, 0.1f, 0}, neck, 0.13f, 6);
+  hingeAt(spine, hip + Vector3{0.02f, 0.1f, 0}, pelvisBody, -25, 35);
+  auto& spineBody = *spine.getComponent<Rigidbody>();
+
+  GameObject& head = w.create("Head", &spine.transform());
+  head.setLayer(layer::kRagdoll);
+  head.transform().setPosition(neck + Vector3{0.06f, 0.2f, 0});
+  head.addComponent<SphereCollider>().setRadius(0.13f);
+  head.addComponent<Rigidbody>().setMass(1.5f);
+  hingeAt(head, neck + Vector3{0, 0.04f, 0}, spineBody, -20, 20);
+  part(w, head.transform(), "Helmet", Mesh::sphere(0.145f), p.accent, {0.0f, 0.02f, 0});
+  part(w, head.transform(), "Visor", Mesh::box({0.05f, 0.08f, 0.2f}), p.rubber, {0.12f, 0.0f, 0});
+
+  RiderJoints joints{};
+  for (int side = 0; side < 2; ++side) {
+    const float z = side == 0 ? 0.2f : -0.2f;
+    const Vector3 shoulder = neck + Vector3{-0.02f, -0.06f, z};
+    const Vector3 hand = bar + Vector3{0, 0, z + (side == 0 ? 0.04f : -0.04f)};
+    const Vector3 elbow = (shoulder + hand) * 0.5f + Vector3{-0.04f, 0.06f, 0};
+    GameObject& upper = bone(w, spine.transform(), side == 0 ? "LeftUpperArm" : "RightUpperArm",
+                             shoulder, elbow, 0.055f, 1.2f);
+    hingeAt(upper, shoulder, spineBody, -80, 80);
+    GameObject& fore = bone(w, upper.transform(), side == 0 ? "LeftForeArm" : "RightForeArm", elbow,
+                            hand, 0.05f, 0.9f);
+    hingeAt(fore, elbow, *upper.getComponent<Rigidbody>(), -90, 10);
+    HingeJoint& grip = hingeAt(fore, hand, body);
+
+    const float lz = side == 0 ? 0.15f : -0.15f;
+    const Vector3 hipJoint = hip + Vector3{0, 0, lz};
+    const Vector3 kneeJoint = knee + Vector3{0, 0, lz};
+    const Vector3 foot = peg + Vector3{0, 0, lz + (side == 0 ? 0.03f : -0.03f)};
+    GameObject& thigh = bone(w, pt, side == 0 ? "LeftThigh" : "RightThigh", hipJoint, kneeJoint,
+                             0.08f, 2.2f);
+    hingeAt(thigh, hipJoint, pelvisBody, -60, 60);
+    GameObject& shin = bone(w, thigh.transform(), side == 0 ? "LeftShin" : "RightShin", kneeJoint,
+                            foot, 0.065f, 1.3f);
+    hingeAt(shin, kneeJoint, *thigh.getComponent<Rigidbody>(), -10, 120);
+    HingeJoint& peg_ = hingeAt(shin, foot, body);
+    part(w, shin.transform(), "Boot", Mesh::box({0.1f, 0.1f, 0.1f}), p.rubber,
+         shin.transform().inverseTransformPoint(foot));
+    (side == 0 ? joints.leftHand : joints.rightHand) = &grip;
+    (side == 0 ? joints.leftFoot : joints.rightFoot) = &peg_;
+  }
+
+  // The hips slide fore and aft on the seat: the lean.
+  auto& hips = pelvis.addComponent<ConfigurableJoint>();
+  hips.setConnectedBody(&body);
+  hips.setAxis(Vector3::right());
+  hips.setSecondaryAxis(Vector3::up());
+  hips.setLinearMotion(0, JointMotion::kLimited);
+  hips.setLinearLimit(0.3f);
+  hips.setAngularMotion(2, JointMotion::kLimited);
+  hips.setAngularLimit(2, -25, 25);
+  hips.setDrive(0, {.positionSpring = 900, .positionDamper = 80});
+  joints.hips = &hips;
+
+  // A slim trigger around the torso: the rider's sense of touch.
+  GameObject& sense = w.create("RiderTrigger", &spine.transform());
+  sense.setLayer(layer::kRagdoll);
+  auto& senseShape = sense.addComponent<CapsuleCollider>();
+  senseShape.setRadius(0.16f);
+  senseShape.setHeight(0.8f);
+  senseShape.setTrigger(true);
+  return joints;
+}
+
+Template makeBike(const BikeSpec& spec) {
+  return Template{std::string("Bike") + spec.model, [spec](World& w) -> GameObject& {
+                    GameObject& root = w.create(std::string("Bike") + spec.model);
+                    root.setLayer(layer::kMotorcycle);
+                    const Paints paints(spec.look);
+                    const BikeParts bike = buildBike(w, root.transform(), spec, paints);
+                    const RiderJoints rider = buildRider(w, root.transform(), spec, paints, *bike.body);
+
+                    auto& c = root.addComponent<Motorcycle_Controller>();
+                    c.forMobile = true;
+                    c.body = bike.body;
+                    c.frontFork = bike.frontFork;
+                    c.rearFork = bike.rearFork;
+                    c.frontWheel = bike.frontWheel;
+                    c.rearWheel = bike.rearWheel;
+                    c.exhaust = bike.exhaust;
+                    c.leftHand = rider.leftHand;
+                    c.rightHand = rider.rightHand;
+                    c.leftFoot = rider.leftFoot;
+                    c.rightFoot = rider.rightFoot;
+                    c.hips = rider.hips;
+                    c.leanBackwardTargetPosition = {-0.22f, 0, 0};
+                    c.leanForwardTargetPosition = {0.22f, 0, 0};
+                    c.leanNormalTargetPosition = {0, 0, 0};
+                    c.speed = spec.speed;
+                    c.groundedWeightFactor = spec.groundedWeightFactor;
+                    c.inAirRotationSpeed = spec.inAirRotationSpeed;
+                    c.wheelieStrength = spec.wheelieStrength;
+                    c.leanSpeed = spec.leanSpeed;
+                    c.currentControl();  // tilt steering only when the "control" key asks for it
+                    return root;
+                  }};
+}
+
+}  // namespace
+
+std::shared_ptr<Material> riderMaterial() {
+  static const std::shared_ptr<Material> shared = [] {
+    auto m = paint(0xe6e2da, 0.3f);
+    m->name = "Rider";
+    return m;
+  }();
+  return shared;
+}
+
+std::vector<Template> makeBikeTemplates() {
+  std::vector<Template> out;
+  for (const BikeSpec& spec : kBikes) out.push_back(makeBike(spec));
+  return out;
+}
+
+}  // namespace rr
