@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "platform/ads/AdsPlatform.h"
+#include "platform/ads/LocalAdNetwork.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -207,6 +209,23 @@ int HeadlessDriver::runLine(const std::string& line, int n) {
     return 0;
   }
   if (cmd == "pref") return cmdPref(w, n);
+  if (cmd == "net" || cmd == "ads") {
+    // Internet reachability and the house network's advert behaviour, from now on.
+    AdsPlatform& adverts = AdsPlatform::of(engine_);
+    if (cmd == "net") {
+      if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return usage(n, "net needs on or off: net on|off");
+      adverts.reachability().setOverride(w[1] == "on");
+      return 0;
+    }
+    const std::optional<ads::HouseAdMode> mode = w.size() == 2 ? ads::parseHouseAdMode(w[1]) : std::nullopt;
+    if (!mode)
+      return usage(n, "ads needs a mode: ads fill|no-fill|load-error|null-load|not-ready|open-error|"
+                      "close-early|expired");
+    auto* house = dynamic_cast<ads::LocalAdNetwork*>(&adverts.network());
+    if (!house) return fail(n, "this run's advert network is not the house-advert network");
+    house->setMode(*mode);
+    return 0;
+  }
   if (cmd == "expect") return cmdExpect(w, n, line);
   if (cmd == "print") return cmdPrint(w, n);
   return usage(n, "unknown command '" + cmd + "'");
