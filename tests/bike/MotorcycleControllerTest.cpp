@@ -426,3 +426,81 @@ TEST_F(MotorcycleControllerTest, RiderLeanMotorPitchExhaustAndFlipFlag) {
 
 }  // namespace
 }  // namespace rr::test
+
+namespace rr::test {
+namespace {
+
+TEST_F(MotorcycleControllerTest, TiltSteersWhenNoLeanIsHeld) {
+  struct Tilt {
+    const char* name;
+    bool inAir;
+    float x;
+    float tau;       // on the frame, without Δt
+    float frontJab;  // torque impulse on the front wheel, without Δt
+  };
+  for (const Tilt& k : {Tilt{"in the air, with the nose-up levelling", true, 0.5f, -240 * 0.5f * 150 - 15 * 20 * 15, 0},
+                        Tilt{"on the ground, forward", false, 0.5f, -100 * 0.5f * 20 * 15, 0},
+                        Tilt{"on the ground, back", false, -0.5f, -100 * -0.5f * 20 * 15, 20 * -0.5f}}) {
+    SCOPED_TRACE(k.name);
+    clearWorld();
+    Motorcycle_Controller& c = rig(0, k.inAir ? Floor::kNone : Floor::kBoth);
+    input.setAccelerometer({k.x, 0, 0});
+    step(1, 0.001);  // set-up and the tilt reading, no physics step yet
+    c.isAccelerometer = true;
+    c.inAir = k.inAir;
+    probe->bodySpin.clear();
+    probe->frontSpin.clear();
+    step(1, 2 * dt);
+    EXPECT_NEAR(probe->bodySpin.at(1).z, spinFrom(*c.body, k.tau, 2), 1e-3f);
+    EXPECT_NEAR(probe->frontSpin.at(1).z,
+                k.frontJab * dt / c.frontWheel->inertiaTensor().z * (1 - c.frontWheel->angularDrag() * dt),
+                1e-3f);
+  }
+}
+
+TEST_F(MotorcycleControllerTest, OnScreenControlsComeFromTheSessionController) {
+  Motorcycle_Controller& c = rig(0, Floor::kBoth);
+  c.forMobile = true;
+  GameObject& o = world().create("GameManager");
+  GameManager& gm = o.addComponent<GameManager>();
+  input.pressKey("up");  // the keyboard does not count for an on-screen bike
+  gm.isleftside = true;
+  gm.isBrakebackward = true;
+  step();
+  EXPECT_TRUE(c.left && c.brake);
+  EXPECT_FALSE(c.right || c.accelerate);
+  // The flags are read again every frame, controllable or not.
+  Motorcycle_Controller::isControllable = false;
+  gm.isleftside = false;
+  gm.isRightside = true;
+  step();
+  EXPECT_TRUE(c.right);
+  EXPECT_FALSE(c.left);
+}
+
+TEST_F(MotorcycleControllerTest, LevelNineStabiliserHoldsTheFrameNearFiveDegrees) {
+  Motorcycle_Controller& c = rig(60, Floor::kNone);
+  step(1, 0.001);
+  c.is_OverrideControlsLevel9 = true;
+  step(1, dt);
+  const float expected =
+      lerp(Quaternion::euler(0, 0, 60), Quaternion::euler(0, 0, 5), 20 * dt).eulerAngles().z;
+  EXPECT_NEAR(c.bodyAngle(), expected, 2);
+  c.left = true;  // a held lean suspends it (the keys rewrite the flag only at the frame's end)
+  const float before = c.bodyAngle();
+  step(1, dt);
+  EXPECT_GT(c.bodyAngle(), before - 2);
+}
+
+TEST_F(MotorcycleControllerTest, CurrentControlReadsTheStoredControlMode) {
+  Motorcycle_Controller& c = rig(0, Floor::kBoth);
+  c.isAccelerometer = true;
+  ASSERT_EQ(c.call("currentControl"), CallResult::kCalled);
+  EXPECT_FALSE(c.isAccelerometer);
+  prefs().setInt("control", 1);
+  c.currentControl();
+  EXPECT_TRUE(c.isAccelerometer);
+}
+
+}  // namespace
+}  // namespace rr::test
