@@ -88,13 +88,17 @@ std::shared_ptr<Texture2D> Texture2D::softDisc(int size) {
 
 std::shared_ptr<Texture2D> Texture2D::load(const std::filesystem::path& file, std::string* error) {
   int w = 0, h = 0, channels = 0;
-  stbi_set_flip_vertically_on_load(1);
+  // Rows are turned bottom-up here rather than through stb's process-wide
+  // flip switch, which would change every other image loaded afterwards.
   stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
   if (!data) {
     if (error) *error = "cannot load texture '" + file.string() + "': " + stbi_failure_reason();
     return nullptr;
   }
-  std::vector<uint8_t> px(data, data + static_cast<size_t>(w) * h * 4);
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> px(row * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    std::copy_n(data + row * static_cast<size_t>(h - 1 - y), row, px.data() + row * static_cast<size_t>(y));
   stbi_image_free(data);
   auto t = std::make_shared<Texture2D>(w, h, std::move(px));
   t->name = file.stem().string();

@@ -33,7 +33,6 @@ class ScreenshotRenderTest : public RenderFixture {
   static Loaded load(const std::filesystem::path& file) {
     Loaded l;
     int channels = 0;
-    stbi_set_flip_vertically_on_load(0);
     stbi_uc* data = stbi_load(file.string().c_str(), &l.width, &l.height, &channels, 4);
     if (data) l.rgba.assign(data, data + static_cast<size_t>(l.width) * l.height * 4);
     stbi_image_free(data);
