@@ -1,5 +1,6 @@
 #include "content/GameScenes.h"
 
+#include "content/LevelScenes.h"
 #include "content/PlainScreen.h"
 #include "content/SoundBank.h"
 #include "frontend/MyMusicMannager.h"
@@ -34,10 +35,11 @@ void addMusicService(World& world) {
 
 void registerGameScenes(SceneManager& scenes) {
   for (std::string_view name : kBuildList) {
-    // Every screen is plain until its own content is built.
+    // The level scenes are built; every other screen is plain until its own content is.
     scenes.add(std::string(name), [name](World& world) {
       addSessionObjects(world);
-      buildPlainScreen(world, name);
+      if (isLevelScene(name)) buildLevelScene(world, name);
+      else buildPlainScreen(world, name);
     });
   }
 }

@@ -1,0 +1,316 @@
+#include "content/LevelScenes.h"
+
+#include <string>
+
+#include "content/CameraRig.h"
+#include "content/bikes/BikeTemplates.h"
+#include "content/stages/StageBuilder.h"
+#include "content/stages/StageFile.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/log/Log.h"
+#include "platform/os/Settings.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "session/GameManager.h"
+#include "session/LevelManager.h"
+#include "session/PrefKeys.h"
+
+namespace rr {
+namespace {
+
+constexpr UiColor kControlColour{0.08f, 0.1f, 0.14f, 0.55f};
+constexpr UiColor kAccent{0.98f, 0.62f, 0.12f, 1};
+constexpr UiColor kPanelColour{0.06f, 0.08f, 0.13f, 0.92f};
+
+GameObject& uiObject(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
+                     UiPoint2 position, UiPoint2 size) {
+  GameObject& o = world.create(std::move(name), &parent.transform());
+  o.addComponent<RectTransform>().anchorAt(anchor, position, size);
+  return o;
+}
+
+Text& label(World& world, GameObject& parent, std::string text, float size, UiColor colour,
+            std::string name = "Label") {
+  GameObject& o = world.create(std::move(name), &parent.transform());
+  o.addComponent<RectTransform>().stretch();
+  Text& t = o.addComponent<Text>();
+  t.setText(std::move(text));
+  t.fontSize = size;
+  t.bold = true;
+  t.color = colour;
+  t.alignment = TextAnchor::kMiddleCenter;
+  t.raycastTarget = false;
+  return t;
+}
+
+Button& button(World& world, std::string name, GameObject& parent, UiPoint2 anchor, UiPoint2 position,
+               UiPoint2 size, const std::string& caption, UiColor colour, float textSize = 26) {
+  GameObject& o = uiObject(world, std::move(name), parent, anchor, position, size);
+  o.addComponent<UiImage>().color = colour;
+  Button& b = o.addComponent<Button>();
+  label(world, o, caption, textSize, UiColor::white());
+  return b;
+}
+
+// A press-and-hold control: true on press, false on release.
+void holdControl(World& world, GameObject& hud, GameObject& manager, const char* name,
+                 const char* operation, const std::string& caption, UiPoint2 anchor,
+                 UiPoint2 position, std::vector<std::string> keys) {
+  Button& b = button(world, name, hud, anchor, position, {150, 120}, caption, kControlColour, 24);
+  b.onPressed.bind(manager, operation, true);
+  b.onReleased.bind(manager, operation, false);
+  b.shortcutKeys = std::move(keys);
+}
+
+// A volume slider; its change calls the session controller's no-argument
+// operation (the handler reads the slider itself).
+Slider& volumeSlider(World& world, GameObject& panel, const char* name, const char* caption,
+                     float y, GameManager& gm, const char* operation) {
+  GameObject& row = uiObject(world, std::string(name) + "Row", panel, {0.5f, 0.5f}, {0, y}, {520, 60});
+  GameObject& text = uiObject(world, "Caption", row, {0, 0.5f}, {0, 0}, {150, 60});
+  label(world, text, caption, 24, UiColor::white()).alignment = TextAnchor::kMiddleLeft;
+  GameObject& o = uiObject(world, name, row, {1, 0.5f}, {0, 0}, {340, 28});
+  Slider& s = o.addComponent<Slider>();
+  s.fillColor = {kAccent.r, kAccent.g, kAccent.b, 1};
+  s.onValueChanged.addListener([target = Ref<GameManager>(gm), op = std::string(operation)](const Argument&) {
+    if (GameManager* g = target.get()) g->call(op);
+  });
+  return s;
+}
+
+GameObject& cover(World& world, const char* name, GameObject& canvas, const std::string& caption) {
+  GameObject& o = world.create(name, &canvas.transform());
+  o.addComponent<RectTransform>().stretch();
+  o.addComponent<Panel>().color = {0.03f, 0.04f, 0.07f, 1};
+  label(world, o, caption, 40, UiColor::white());
+  o.setActive(false);
+  return o;
+}
+
+// The title card that the level manager puts up once the stage is shown.
+Template titleCard(std::string environment, std::string stageName) {
+  return {"StageTitle", [environment, stageName](World& w) -> GameObject& {
+            GameObject& root = w.create("StageTitle");
+            root.addComponent<Canvas>().sortOrder = 1;
+            GameObject& band = uiObject(w, "Band", root, {0.5f, 0.72f}, {0, 0}, {620, 110});
+            UiImage& image = band.addComponent<UiImage>();
+            image.color = {0.05f, 0.07f, 0.12f, 0.6f};
+            image.raycastTarget = false;
+            GameObject& top = uiObject(w, "Environment", band, {0.5f, 0.72f}, {0, 0}, {600, 40});
+            label(w, top, environment, 26, kAccent);
+            GameObject& bottom = uiObject(w, "Name", band, {0.5f, 0.3f}, {0, 0}, {600, 50});
+            label(w, bottom, stageName, 40, UiColor::white());
+            w.destroy(root, 2.5f);
+            return root;
+          }};
+}
+
+const char* environmentTitle(std::string_view scene) {
+  if (scene == "Marine") return "ISLAND";
+  if (scene == "City") return "CITY";
+  if (scene == "Desert") return "DESERT";
+  return "SNOW";
+}
+
+void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& manager) {
+  GameObject& hud = world.create("HUDPanel", &canvas.transform());
+  hud.addComponent<RectTransform>().stretch();
+  gm.HUDPanel = hud;
+  // Lean on the left, brake and throttle on the right, jump above the throttle.
+  holdControl(world, hud, manager, "LeanBack", "isLeftdefine", "LEAN\nBACK", {0, 0}, {40, 40},
+              {"left", "a"});
+  holdControl(world, hud, manager, "LeanForward", "isrightdefine", "LEAN\nFWD", {0, 0}, {210, 40},
+              {"right", "d"});
+  holdControl(world, hud, manager, "Brake", "isbrakedefine", "BRAKE", {1, 0}, {-210, 40},
+              {"down", "s"});
+  holdControl(world, hud, manager, "Throttle", "isThrottledefine", "GAS", {1, 0}, {-40, 40},
+              {"up", "w"});
+  Button& jump = button(world, "Jump", hud, {1, 0}, {-40, 180}, {150, 90}, "JUMP", kControlColour, 24);
+  jump.onClick.bind(manager, "jump");
+  jump.shortcutKeys = {"space"};
+  Button& pause = button(world, "Pause", hud, {1, 1}, {-30, -30}, {80, 80}, "II", kControlColour, 32);
+  pause.onClick.bind(manager, "OnClickBtnSoundFunction");
+  pause.onClick.bind(manager, "PauseBtnFunction");
+  pause.shortcutKeys = {"escape"};
+
+  // Top left: the stage counter.
+  GameObject& badge = uiObject(world, "LevelBadge", hud, {0, 1}, {30, -30}, {150, 80});
+  badge.addComponent<UiImage>().color = kControlColour;
+  GameObject& caption = uiObject(world, "Caption", badge, {0.5f, 1}, {0, -4}, {150, 26});
+  label(world, caption, "STAGE", 20, kAccent);
+  GameObject& counter = uiObject(world, "LevelCounterTxt", badge, {0.5f, 0}, {0, 4}, {150, 50});
+  Text& counterText = counter.addComponent<Text>();
+  counterText.fontSize = 40;
+  counterText.bold = true;
+  counterText.color = UiColor::white();
+  counterText.alignment = TextAnchor::kMiddleCenter;
+  counterText.raycastTarget = false;
+  gm.LevelCounterTxt = counterText;
+
+  // Top middle: the progress bar (read-only for the player).
+  GameObject& progress = uiObject(world, "slider", hud, {0.5f, 1}, {0, -50}, {460, 18});
+  Slider& bar = progress.addComponent<Slider>();
+  bar.setInteractable(false);
+  bar.trackColor = {0.1f, 0.12f, 0.16f, 0.6f};
+  bar.fillColor = {kAccent.r, kAccent.g, kAccent.b, 1};
+  bar.handleColor = {1, 1, 1, 0};
+  gm.slider = bar;
+
+  // The countdown display of the timed mode, under the bar.
+  GameObject& timer = uiObject(world, "Timmer", hud, {0.5f, 1}, {0, -95}, {200, 50});
+  label(world, timer, "", 36, UiColor::white(), "timertext");
+  timer.setActive(false);
+  gm.Timmer = timer;
+}
+
+void buildPausePanel(World& world, GameObject& canvas, GameManager& gm, GameObject& manager) {
+  GameObject& panel = world.create("LevelPausePanel", &canvas.transform());
+  panel.addComponent<RectTransform>().stretch();
+  panel.addComponent<Panel>().color = {0, 0, 0, 0.55f};
+  GameObject& box = uiObject(world, "Box", panel, {0.5f, 0.5f}, {0, 0}, {620, 520});
+  box.addComponent<UiImage>().color = kPanelColour;
+  GameObject& title = uiObject(world, "Title", box, {0.5f, 1}, {0, -20}, {600, 70});
+  label(world, title, "PAUSED", 48, kAccent);
+  Button& resume = button(world, "Resume", box, {0.5f, 1}, {0, -120}, {300, 70}, "RESUME", kAccent, 30);
+  resume.onClick.bind(manager, "OnClickBtnSoundFunction");
+  resume.onClick.bind(manager, "ResumeBtnFunction");
+  resume.shortcutKeys = {"escape", "return"};
+  const UiColor secondary{0.2f, 0.45f, 0.85f, 1};
+  Button& restart = button(world, "Restart", box, {0.5f, 1}, {-110, -210}, {200, 64}, "RESTART", secondary);
+  restart.onClick.bind(manager, "OnClickBtnSoundFunction");
+  restart.onClick.bind(manager, "Buttonsargs", std::string("restart"));
+  restart.shortcutKeys = {"r"};
+  Button& home = button(world, "Home", box, {0.5f, 1}, {110, -210}, {200, 64}, "HOME", secondary);
+  home.onClick.bind(manager, "OnClickBtnSoundFunction");
+  home.onClick.bind(manager, "Buttonsargs", std::string("home"));
+  home.shortcutKeys = {"h"};
+  gm.MyMusicSlider = volumeSlider(world, box, "MyMusicSlider", "MUSIC", -80, gm,
+                                  "MusicSliderBtnFunction");
+  gm.MySoundSlider = volumeSlider(world, box, "MySoundSlider", "SOUND", -160, gm,
+                                  "SoundSliderBtnFuntion");
+  panel.setActive(false);
+  gm.LevelPausePanel = panel;
+}
+
+Animator& gamePlayAnimator(GameObject& canvas) {
+  Animator& a = canvas.addComponent<Animator>();
+  for (const char* p : {"GamePlayPannel", "FailPannel", "CompletePannel", "PasuePannel"})
+    a.addParameter(p, ParameterKind::kBool);
+  // The pause box pops in; the HUD fades back in on resume.
+  auto popIn = std::make_shared<AnimationClip>("PausePopIn");
+  popIn->scale("LevelPausePanel/Box", {{0, {0.85f, 0.85f, 1}}, {0.15f, {1, 1, 1}}});
+  a.baseLayer()
+      .state("GamePlay", nullptr)
+      .state("Paused", popIn)
+      .transition("", "Paused", {{"PasuePannel", AnimatorCondition::Mode::kIf}})
+      .transition("", "GamePlay", {{"GamePlayPannel", AnimatorCondition::Mode::kIf}});
+  return a;
+}
+
+void buildLight(World& world, const stages::Look& look) {
+  GameObject& sun = world.create("Sun");
+  sun.transform().setEulerAngles(look.sunAngles);
+  Light& light = sun.addComponent<Light>();
+  light.color = look.sunColor;
+  light.intensity = look.sunIntensity;
+  light.shadows = LightShadows::kSoft;
+  light.shadowStrength = 0.7f;
+}
+
+}  // namespace
+
+bool isLevelScene(std::string_view sceneName) {
+  return sceneName == "Marine" || sceneName == "City" || sceneName == "Desert" || sceneName == "Snow";
+}
+
+std::vector<std::shared_ptr<Texture>> riderLooks(World& world) {
+  static std::vector<std::shared_ptr<Texture>> looks;
+  if (looks.empty()) {
+    for (int i = 0;; ++i) {
+      const auto file = generatedAssetsFolder() / "textures" / ("rider" + std::to_string(i) + ".png");
+      std::error_code ec;
+      if (!std::filesystem::exists(file, ec)) break;
+      std::string error;
+      std::shared_ptr<Texture> t = Texture2D::load(file, &error);
+      if (!t) {
+        world.engine().log().error("Rider look " + std::to_string(i) + " cannot be read: " + error);
+        break;
+      }
+      looks.push_back(std::move(t));
+    }
+  }
+  return looks;
+}
+
+void buildLevelScene(World& world, std::string_view sceneName) {
+  buildLevelScene(world, sceneName, makeBikeTemplates());
+}
+
+void buildLevelScene(World& world, std::string_view sceneName, std::vector<Template> bikes) {
+  Log& log = world.engine().log();
+  const stages::LoadResult loaded = stages::loadStageFile(stages::stageFilePath(sceneName));
+  if (!loaded.file) log.error(loaded.error);
+  const stages::StageFile file = loaded.file.value_or(stages::StageFile{});
+
+  if (Renderer* renderer = Renderer::of(world.engine())) stages::applyLook(*renderer, file.look);
+  buildLight(world, file.look);
+  GameObject& rig = buildCameraRig(world);
+  stages::buildBackdrop(world, file.look);
+
+  // LevelManager first: GameManager reads it when it is created.
+  GameObject& levelObject = world.create("LevelManager");
+  LevelManager& level = levelObject.addComponent<LevelManager>();
+  level.mainCamera = rig;
+  level.fogOn = file.look.fogDensity > 0;
+  GameObject& stageRoot = world.create("Stages");
+  for (size_t i = 0; i < file.stages.size(); ++i) {
+    const stages::BuiltStage built =
+        stages::buildStage(world, file.stages[i], file.look, static_cast<int>(i));
+    built.root->transform().setParent(&stageRoot.transform(), false);
+    level.MyLevels.emplace_back(*built.root);
+    level.completeObject.emplace_back(*built.finish);
+    level.bikePositions.emplace_back(*built.start);
+  }
+  {
+    const int stage = world.engine().prefs().getInt(keys::kMyStage);
+    const std::string name = stage >= 0 && static_cast<size_t>(stage) < file.stages.size()
+                                 ? file.stages[static_cast<size_t>(stage)].name
+                                 : std::string();
+    level.canvasIntantiate = titleCard(std::string(environmentTitle(sceneName)) + " - STAGE " +
+                                           std::to_string(stage + 1),
+                                       name);
+  }
+
+  GameObject& manager = world.create("GameManager");
+  GameManager& gm = manager.addComponent<GameManager>();
+  gm.playerBikessssss = std::move(bikes);
+  gm.MyCharctarMaterial = riderMaterial();
+  gm.MyCharctarTexture = riderLooks(world);
+
+  GameObject& canvas = world.create("Canvas");
+  canvas.addComponent<Canvas>();
+  buildHud(world, canvas, gm, manager);
+  buildPausePanel(world, canvas, gm, manager);
+  GameObject& fading = world.create("Fading", &canvas.transform());
+  fading.addComponent<RectTransform>().stretch();
+  fading.addComponent<UiImage>().color = {0, 0, 0, 0.6f};
+  fading.setActive(false);
+  gm.Fading = fading;
+  gm.LoadingStart = cover(world, "LoadingStart", canvas, "LOADING");
+  gm.LoadingPannel = cover(world, "LoadingPannel", canvas, "BACK TO THE MENU");
+  gm.MyGamePlayAnimator = gamePlayAnimator(canvas);
+}
+
+}  // namespace rr
