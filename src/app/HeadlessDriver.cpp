@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Slider.h"
@@ -391,6 +392,7 @@ int HeadlessDriver::cmdPrint(const std::vector<std::string>& w, int n) {
   if (w.size() == 3 && w[1] == "object") {
     GameObject* o = findAny(engine_.world(), w[2]);
     if (!o) return fail(n, "no object '" + w[2] + "'");
+    const Rigidbody* body = o->getComponent<Rigidbody>();
     json comps = json::array();
     for (const auto& c : o->components()) comps.push_back(std::string(c->typeName()));
     json children = json::array();
@@ -403,6 +405,8 @@ int HeadlessDriver::cmdPrint(const std::vector<std::string>& w, int n) {
                  {"layer", o->layer()},
                  {"position", vec(o->transform().position())},
                  {"eulerAngles", vec(o->transform().eulerAngles())},
+                 {"velocity", body ? vec(body->velocity()) : json()},
+                 {"angularVelocity", body ? vec(body->angularVelocity()) : json()},
                  {"components", comps},
                  {"children", children}}
                 .dump()

@@ -1,5 +1,6 @@
 #include "content/GameScenes.h"
 
+#include "content/AdsContent.h"
 #include "content/LevelScenes.h"
 #include "content/PlainScreen.h"
 #include "content/SoundBank.h"
@@ -15,6 +16,7 @@ namespace rr {
 void addSessionObjects(World& world) {
   world.create("OverAllGameMannager").addComponent<OverAllGameMannager>();
   addMusicService(world);
+  addAdvertManager(world);
 }
 
 void addMusicService(World& world) {

@@ -17,7 +17,8 @@ inline constexpr std::array<std::string_view, 9> kBuildList = {
 void registerGameScenes(SceneManager& scenes);
 
 // The objects every scene carries so that any scene can start first (later
-// copies remove themselves).
+// copies remove themselves): the session state, the music service and the
+// advert manager.
 void addSessionObjects(World& world);
 // The music and sound service "MyMusicMannager" with its two sources and clips.
 void addMusicService(World& world);

@@ -1,5 +1,7 @@
 #include "session/GameManager.h"
 
+#include "ads/MyAdmobAds_Manager.h"
+
 #include <string>
 
 #include "bike/Motorcycle_Controller.h"
@@ -119,7 +121,7 @@ void GameManager::onStart() {
   readStartPosition();
   setPanelBools(true, false, false, false);
   if (LevelCounterTxt) LevelCounterTxt->setText(std::to_string(prefs().getInt(keys::kMyStage) + 1));
-  // The large banner is hidden here once the advert manager exists.
+  hideLargeBanner();
   setServiceVolume(kRidingMusicVolume);
   setActive(LoadingStart, false);
   setActive(HUDPanel, true);
@@ -211,13 +213,16 @@ void GameManager::PauseBtnFunction() {
   }
   prefs().setInt(keys::kPauseInterAd, 1);
   prefs().setInt(keys::kInterstialAdType, 4);
-  // ADVERTS: the interstitial request goes here. Without an advert manager no
-  // advert can be shown, and then the continuation (code 4) runs at once.
-  PauseAfterAdShowFun();
+  // The panel opens when the advert is over (continuation code 4), or at once
+  // when no advert can be shown; with no advert manager at all, at once here.
+  if (MyAdmobAds_Manager* ads = MyAdmobAds_Manager::Instance.get())
+    ads->RequestInterstitial();
+  else
+    PauseAfterAdShowFun();
 }
 
 void GameManager::PauseAfterAdShowFun() {
-  // The large banner is shown here once the advert manager exists.
+  if (MyAdmobAds_Manager* ads = MyAdmobAds_Manager::Instance.get()) ads->ShowLargeAdmobBanner();
   setActive(LevelPausePanel, true);
   if (MyGamePlayAnimator) MyGamePlayAnimator->setBool("PasuePannel", true);
 }
@@ -228,7 +233,7 @@ void GameManager::ResumeBtnFunction() {
   setActive(LevelPausePanel, false);
   setActive(HUDPanel, true);
   setPanelBools(true, false, false, false);
-  // The large banner is hidden here once the advert manager exists.
+  hideLargeBanner();
   setClockRunning(true);
 }
 
@@ -244,7 +249,11 @@ void GameManager::Buttonsargs(std::string btnName) {
     return;
   }
   setActive(LoadingStart, true);
-  // The large banner is hidden here once the advert manager exists.
+  hideLargeBanner();
+}
+
+void GameManager::hideLargeBanner() {
+  if (MyAdmobAds_Manager* ads = MyAdmobAds_Manager::Instance.get()) ads->HideLargeAdmobBanner();
 }
 
 }  // namespace rr

@@ -93,6 +93,8 @@ class GameManager : public BehaviourOf<GameManager> {
   void setBodyKinematic(bool kinematic);
   // Timed mode only: starts or stops the countdown of the session state.
   void setClockRunning(bool running);
+  // Through the advert manager, when there is one.
+  void hideLargeBanner();
 };
 
 }  // namespace rr

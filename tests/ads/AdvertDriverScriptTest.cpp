@@ -1,4 +1,4 @@
-// tests/scripts/adverts.script through the headless driver, on the house
+// tests/scripts/adverts.rr through the headless driver, on the house
 // network, with the advert manager in the session as the scenes carry it.
 
 #include <gtest/gtest.h>
@@ -29,11 +29,10 @@ TEST_F(AdvertDriverScriptTest, EveryAdvertKindUnderEveryModeGoesOn) {
   registerGameScenes(engine().scenes());
   engine().scenes().load("Splash");
   step();
-  if (!MyAdmobAds_Manager::Instance) addAdvertManager(world());  // until every scene carries it
   step();
 
-  std::ifstream script(std::string(RR_SOURCE_DIR) + "/tests/scripts/adverts.script");
-  ASSERT_TRUE(script) << "tests/scripts/adverts.script";
+  std::ifstream script(std::string(RR_SOURCE_DIR) + "/tests/scripts/adverts.rr");
+  ASSERT_TRUE(script) << "tests/scripts/adverts.rr";
   std::ostringstream out;
   HeadlessDriver driver(engine(), out, kFrame);
   EXPECT_EQ(driver.run(script), 0) << out.str();
