@@ -97,6 +97,26 @@ TEST_F(BikeTemplatesTest, WheelRaysHitTheFloorOnlyWhenTheBikeStandsOnIt) {
   EXPECT_FALSE(c._is_rear_wheel_on_ground);
 }
 
+TEST_F(BikeTemplatesTest, LeaningShiftsTheRiderAlongTheSeat) {
+  floor();
+  auto& c = spawn({0, 0.05f, 0}, 0, false);
+  simulate(1);
+  Transform& pelvis = *c.gameObject().transform().find("Biker");
+  c.FreezeBike();  // the bike held still: only the rider moves
+  auto seatX = [&] { return c.body->transform().inverseTransformPoint(pelvis.position()).x; };
+  const float normal = seatX();
+  input.pressKey("right");
+  simulate(1.2);
+  const float forward = seatX();
+  input.releaseKey("right");
+  input.pressKey("left");
+  simulate(1.2);
+  const float back = seatX();
+  // Forward over the tank, then back to where the straight arms stop the rider.
+  EXPECT_GT(forward, normal + 0.1f);
+  EXPECT_LT(back, forward - 0.1f);
+}
+
 TEST_F(BikeTemplatesTest, ACrashedRiderFallsOffOnceItsJointsAreGone) {
   floor();
   auto& c = spawn({0, 0.05f, 0}, 0, false);

@@ -164,7 +164,7 @@ void frameLook(World& w, Transform& body, const BikeSpec& s, const Paints& p) {
   part(w, body, "Rail", Mesh::box({L * 0.62f, 0.1f, 0.14f}), p.frame, {0.05f, 0.0f, 0}, {0, 0, -6});
   part(w, body, "Engine", Mesh::box({0.4f, 0.3f, 0.28f}), p.metal, {0.0f, -0.18f, 0});
   part(w, body, "Headlight", Mesh::sphere(0.06f), p.light, {L * 0.5f - 0.12f, 0.18f, 0});
-  part(w, body, "Handlebar", Mesh::cylinder(0.02f, 0.55f), p.metal, {L * 0.5f - 0.25f, 0.3f, 0}, {90, 0, 0});
+  part(w, body, "Handlebar", Mesh::cylinder(0.02f, 0.86f), p.metal, {L * 0.5f - 0.25f, 0.3f, 0}, {90, 0, 0});
 }
 
 Rigidbody& wheel(World& w, Transform& root, const char* name, Vector3 pos, const BikeSpec& s,
@@ -311,14 +311,14 @@ RiderJoints buildRider(World& w, Transform& root, const BikeSpec& s, const Paint
   GameObject& pelvis = w.create("Biker", &root);
   pelvis.setLayer(layer::kRagdoll);
   pelvis.transform().setPosition(hip + Vector3{0, 0.02f, 0});
-  pelvis.addComponent<BoxCollider>().setSize({0.26f, 0.18f, 0.3f});
+  pelvis.addComponent<BoxCollider>().setSize({0.26f, 0.18f, 0.22f});  // between the legs
   auto& pelvisBody = pelvis.addComponent<Rigidbody>();
   pelvisBody.setMass(5);
-  pelvis.addComponent<MeshRenderer>(Mesh::box({0.26f, 0.18f, 0.3f}), riderMaterial());
+  pelvis.addComponent<MeshRenderer>(Mesh::box({0.26f, 0.18f, 0.32f}), riderMaterial());
   Transform& pt = pelvis.transform();
 
-  GameObject& spine = bone(w, pt, "Spine", hip + Vector3{0.02f, 0.1f, 0}, neck, 0.13f, 6);
-  hingeAt(spine, hip + Vector3{0.02f, 0.1f, 0}, pelvisBody, -25, 35);
+  GameObject& spine = bone(w, pt, "Spine", hip + Vector3{0.02f, 0.1f, 0}, neck, 0.11f, 6);
+  hingeAt(spine, hip + Vector3{0.02f, 0.1f, 0}, pelvisBody, -20, 30);
   auto& spineBody = *spine.getComponent<Rigidbody>();
 
   GameObject& head = w.create("Head", &spine.transform());
@@ -332,28 +332,28 @@ RiderJoints buildRider(World& w, Transform& root, const BikeSpec& s, const Paint
 
   RiderJoints joints{};
   for (int side = 0; side < 2; ++side) {
-    const float z = side == 0 ? 0.2f : -0.2f;
+    const float z = side == 0 ? 0.24f : -0.24f;  // limbs clear of the torso
     const Vector3 shoulder = neck + Vector3{-0.02f, -0.06f, z};
-    const Vector3 hand = bar + Vector3{0, 0, z + (side == 0 ? 0.04f : -0.04f)};
-    const Vector3 elbow = (shoulder + hand) * 0.5f + Vector3{-0.04f, 0.06f, 0};
+    const Vector3 hand = bar + Vector3{0, 0, z + (side == 0 ? 0.16f : -0.16f)};  // wide bars: forearms clear the knees
+    const Vector3 elbow = (shoulder + hand) * 0.5f + Vector3{-0.05f, 0.09f, 0};  // bent: room to lean
     GameObject& upper = bone(w, spine.transform(), side == 0 ? "LeftUpperArm" : "RightUpperArm",
                              shoulder, elbow, 0.055f, 1.2f);
-    hingeAt(upper, shoulder, spineBody, -80, 80);
+    hingeAt(upper, shoulder, spineBody, -60, 60);
     GameObject& fore = bone(w, upper.transform(), side == 0 ? "LeftForeArm" : "RightForeArm", elbow,
                             hand, 0.05f, 0.9f);
-    hingeAt(fore, elbow, *upper.getComponent<Rigidbody>(), -90, 10);
+    hingeAt(fore, elbow, *upper.getComponent<Rigidbody>(), -35, 35);  // the arms hold the torso up
     HingeJoint& grip = hingeAt(fore, hand, body);
 
-    const float lz = side == 0 ? 0.15f : -0.15f;
+    const float lz = side == 0 ? 0.2f : -0.2f;
     const Vector3 hipJoint = hip + Vector3{0, 0, lz};
     const Vector3 kneeJoint = knee + Vector3{0, 0, lz};
     const Vector3 foot = peg + Vector3{0, 0, lz + (side == 0 ? 0.03f : -0.03f)};
     GameObject& thigh = bone(w, pt, side == 0 ? "LeftThigh" : "RightThigh", hipJoint, kneeJoint,
-                             0.08f, 2.2f);
-    hingeAt(thigh, hipJoint, pelvisBody, -60, 60);
+                             0.07f, 2.2f);
+    hingeAt(thigh, hipJoint, pelvisBody, -90, 90);
     GameObject& shin = bone(w, thigh.transform(), side == 0 ? "LeftShin" : "RightShin", kneeJoint,
                             foot, 0.065f, 1.3f);
-    hingeAt(shin, kneeJoint, *thigh.getComponent<Rigidbody>(), -10, 120);
+    hingeAt(shin, kneeJoint, *thigh.getComponent<Rigidbody>(), -100, 100);
     HingeJoint& peg_ = hingeAt(shin, foot, body);
     part(w, shin.transform(), "Boot", Mesh::box({0.1f, 0.1f, 0.1f}), p.rubber,
          shin.transform().inverseTransformPoint(foot));
@@ -366,11 +366,10 @@ RiderJoints buildRider(World& w, Transform& root, const BikeSpec& s, const Paint
   hips.setConnectedBody(&body);
   hips.setAxis(Vector3::right());
   hips.setSecondaryAxis(Vector3::up());
-  hips.setLinearMotion(0, JointMotion::kLimited);
-  hips.setLinearLimit(0.3f);
+  hips.setLinearMotion(0, JointMotion::kFree);
   hips.setAngularMotion(2, JointMotion::kLimited);
-  hips.setAngularLimit(2, -25, 25);
-  hips.setDrive(0, {.positionSpring = 900, .positionDamper = 80});
+  hips.setAngularLimit(2, -20, 20);
+  hips.setDrive(0, {.positionSpring = 4000, .positionDamper = 250});
   joints.hips = &hips;
 
   // A slim trigger around the torso: the rider's sense of touch.
