@@ -35,9 +35,7 @@ TEST_F(LevelManagerTest, TheCanvasTemplateArrivesOnALaterFrame) {
   EXPECT_EQ(cards, 1);
 }
 
-// Disabled: in the test binary the engine's renderer lookup (Renderer::of) comes back empty
-// although a renderer was added, so the level manager cannot reach the fog switch here.
-TEST_F(LevelManagerTest, DISABLED_FogIsSwitchedOnOnlyWhenAsked) {
+TEST_F(LevelManagerTest, FogIsSwitchedOnOnlyWhenAsked) {
   Renderer& renderer = *rendererSystem;
   for (bool on : {false, true}) {
     renderer.settings().fog = false;
