@@ -361,6 +361,20 @@ int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const st
       return fail(n, "expected text '" + want + "' on '" + w[2] + "', saw '" + label->text() + "'");
     return 0;
   }
+  if (what == "above" || what == "below") {
+    std::optional<double> bound = w.size() == 5 ? toNumber(w[4]) : std::nullopt;
+    const int axis = w.size() == 5 ? (w[3] == "x" ? 0 : w[3] == "y" ? 1 : w[3] == "z" ? 2 : -1) : -1;
+    if (!bound || axis < 0) return usage(n, "expect " + what + " PATH x|y|z VALUE");
+    GameObject* o = findAny(engine_.world(), w[2]);
+    if (!o) return fail(n, "no object '" + w[2] + "'");
+    const float seen = o->transform().position()[axis];
+    const bool ok = what == "above" ? seen > *bound : seen < *bound;
+    if (!ok) {
+      return fail(n, "expected '" + w[2] + "' " + w[3] + " " + what + " " + w[4] + ", saw " +
+                         json(seen).dump());
+    }
+    return 0;
+  }
   if (what == "active") {
     if (w.size() != 4 || (w[3] != "true" && w[3] != "false"))
       return usage(n, "expect active PATH true|false");

@@ -130,20 +130,20 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
   gm.HUDPanel = hud;
   // Lean on the left, brake and throttle on the right, jump above the throttle.
   holdControl(world, hud, manager, "LeanBack", "isLeftdefine", "LEAN\nBACK", {0, 0}, {40, 40},
-              {"left", "a"});
+              {"left", "a", "gamepad dpleft"});
   holdControl(world, hud, manager, "LeanForward", "isrightdefine", "LEAN\nFWD", {0, 0}, {210, 40},
-              {"right", "d"});
+              {"right", "d", "gamepad dpright"});
   holdControl(world, hud, manager, "Brake", "isbrakedefine", "BRAKE", {1, 0}, {-210, 40},
-              {"down", "s"});
+              {"down", "s", "gamepad b", "gamepad leftshoulder"});
   holdControl(world, hud, manager, "Throttle", "isThrottledefine", "GAS", {1, 0}, {-40, 40},
-              {"up", "w"});
+              {"up", "w", "gamepad a", "gamepad rightshoulder"});
   Button& jump = button(world, "Jump", hud, {1, 0}, {-40, 180}, {150, 90}, "JUMP", kControlColour, 24);
   jump.onClick.bind(manager, "jump");
-  jump.shortcutKeys = {"space"};
+  jump.shortcutKeys = {"space", "gamepad y"};
   Button& pause = button(world, "Pause", hud, {1, 1}, {-30, -30}, {80, 80}, "II", kControlColour, 32);
   pause.onClick.bind(manager, "OnClickBtnSoundFunction");
   pause.onClick.bind(manager, "PauseBtnFunction");
-  pause.shortcutKeys = {"escape"};
+  pause.shortcutKeys = {"escape", "gamepad start"};
 
   // Top left: the stage counter.
   GameObject& badge = uiObject(world, "LevelBadge", hud, {0, 1}, {30, -30}, {150, 80});
@@ -186,16 +186,16 @@ void buildPausePanel(World& world, GameObject& canvas, GameManager& gm, GameObje
   Button& resume = button(world, "Resume", box, {0.5f, 1}, {0, -120}, {300, 70}, "RESUME", kAccent, 30);
   resume.onClick.bind(manager, "OnClickBtnSoundFunction");
   resume.onClick.bind(manager, "ResumeBtnFunction");
-  resume.shortcutKeys = {"escape", "return"};
+  resume.shortcutKeys = {"escape", "return", "gamepad start"};
   const UiColor secondary{0.2f, 0.45f, 0.85f, 1};
   Button& restart = button(world, "Restart", box, {0.5f, 1}, {-110, -210}, {200, 64}, "RESTART", secondary);
   restart.onClick.bind(manager, "OnClickBtnSoundFunction");
   restart.onClick.bind(manager, "Buttonsargs", std::string("restart"));
-  restart.shortcutKeys = {"r"};
+  restart.shortcutKeys = {"r", "gamepad x"};
   Button& home = button(world, "Home", box, {0.5f, 1}, {110, -210}, {200, 64}, "HOME", secondary);
   home.onClick.bind(manager, "OnClickBtnSoundFunction");
   home.onClick.bind(manager, "Buttonsargs", std::string("home"));
-  home.shortcutKeys = {"h"};
+  home.shortcutKeys = {"h", "gamepad back"};
   gm.MyMusicSlider = volumeSlider(world, box, "MyMusicSlider", "MUSIC", -80, gm,
                                   "MusicSliderBtnFunction");
   gm.MySoundSlider = volumeSlider(world, box, "MySoundSlider", "SOUND", -160, gm,
