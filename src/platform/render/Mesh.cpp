@@ -7,8 +7,19 @@
 
 namespace rr {
 
+void setVertexLayout() {
+  const GLsizei stride = kFloatsPerVertex * sizeof(float);
+  const int sizes[] = {3, 3, 2, 4};
+  size_t offset = 0;
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset * sizeof(float)));
+    offset += static_cast<size_t>(sizes[a]);
+  }
+}
+
 namespace {
-constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
 }
 
 Mesh::~Mesh() {
@@ -52,15 +63,7 @@ bool Mesh::bindForDraw() const {
     glBindVertexArray(vao_.id);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_.id);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_.id);
-    const GLsizei stride = kFloatsPerVertex * sizeof(float);
-    const int sizes[] = {3, 3, 2, 4};
-    size_t offset = 0;
-    for (GLuint a = 0; a < 4; ++a) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<const void*>(offset * sizeof(float)));
-      offset += static_cast<size_t>(sizes[a]);
-    }
+    setVertexLayout();
   }
   glBindVertexArray(vao_.id);
   if (uploaded_ != version_) {

@@ -24,6 +24,11 @@ struct Bounds {
   Vector3 size() const { return max - min; }
 };
 
+// Vertices as the shaders read them: position 3, normal 3, uv 2, colour 4 floats.
+inline constexpr int kFloatsPerVertex = 12;
+// Points attributes 0 to 3 of the bound vertex array at the bound buffer in that layout.
+void setVertexLayout();
+
 class Mesh {
  public:
   Mesh() = default;

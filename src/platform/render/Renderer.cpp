@@ -24,7 +24,6 @@ Camera* exchangeCurrentCamera(Camera* camera);
 
 namespace {
 constexpr GLint kShadowUnit = 7;
-constexpr int kFloatsPerVertex = 12;
 
 void uniform(const GlProgram& p, const char* name, const Matrix4& m) {
   if (const GLint l = p.location(name); l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, glm::value_ptr(m));
@@ -102,15 +101,7 @@ void Renderer::prepareContext() {
   glBindVertexArray(gl_->particleVao);
   glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl_->particleIbo);
-  const GLsizei stride = kFloatsPerVertex * sizeof(float);
-  const int sizes[] = {3, 3, 2, 4};
-  size_t offset = 0;
-  for (GLuint a = 0; a < 4; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offset * sizeof(float)));
-    offset += static_cast<size_t>(sizes[a]);
-  }
+  setVertexLayout();
   glBindVertexArray(0);
   shadowFrame_ = ~0ull;
 }

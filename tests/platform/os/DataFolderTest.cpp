@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/UmaskGuard.h"
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -39,14 +41,7 @@ std::vector<std::string> entriesOf(const fs::path& folder) {
   return names;
 }
 
-class UmaskGuard {
- public:
-  explicit UmaskGuard(mode_t mask) : old_(::umask(mask)) {}
-  ~UmaskGuard() { ::umask(old_); }
-
- private:
-  mode_t old_;
-};
+using test::UmaskGuard;
 
 // Sets (or, given null, removes) an environment variable for one scope.
 class EnvGuard {

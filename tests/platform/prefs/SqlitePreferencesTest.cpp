@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "support/UmaskGuard.h"
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,15 +74,7 @@ void runSql(const fs::path& file, const std::string& sql) {
   sqlite3_close(db);
 }
 
-// Makes the umask permissive for one test, so modes come from the code alone.
-class UmaskGuard {
- public:
-  explicit UmaskGuard(mode_t mask) : old_(::umask(mask)) {}
-  ~UmaskGuard() { ::umask(old_); }
-
- private:
-  mode_t old_;
-};
+using test::UmaskGuard;
 
 // ---- Behaviour every store shares, checked for the memory store and, across
 // a reopen, for the database store.
