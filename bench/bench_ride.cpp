@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,7 +19,6 @@
 #include "platform/os/OsServices.h"
 #include "platform/physics/PhysicsWorld.h"
 
-#include <btBulletDynamicsCommon.h>
 #include "platform/physics/ShapeColliders.h"
 #include "platform/prefs/MemoryPreferences.h"
 
@@ -68,30 +66,25 @@ void BM_Ride(benchmark::State& state) {
 BENCHMARK(BM_Ride)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The engine's physics tick (moved transforms into bodies, one Bullet step,
-// drag and spin limits, poses written back, contact and trigger events) against
-// Bullet stepping the same bodies of the same ride by itself. Blocks of the two
-// alternate on one world so both see the same scene; goal: at most 1.10.
+// drag and spin limits, poses written back, contact and trigger events)
+// against Bullet's own step of the same bodies inside it, over a ride with the
+// throttle held; goal: at most 1.10.
 void BM_RidePhysicsTickVsBareBullet(benchmark::State& state) {
-  Ride ride;
-  for (int i = 0; i < 60; ++i) ride.engine.frame(kFrame);  // the bike settles and rides off
-  constexpr int kBlock = 50;
-  double tick = 0, bare = 0;
-  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < kBlock; ++i) ride.physics.stepPhysics(Time::kFixedStep);
-    auto t1 = Clock::now();
-    for (int i = 0; i < kBlock; ++i)
-      ride.physics.bulletWorld().stepSimulation(Time::kFixedStep, 1, Time::kFixedStep);
-    auto t2 = Clock::now();
-    tick += std::chrono::duration<double>(t1 - t0).count();
-    bare += std::chrono::duration<double>(t2 - t1).count();
+    state.PauseTiming();
+    auto ride = std::make_unique<Ride>();
+    state.ResumeTiming();
+    for (int i = 0; i < kFramesPerRun; ++i) ride->engine.frame(kFrame);
+    const PhysicsWorld::StepTimes& t = ride->physics.stepTimes();
+    state.counters["tick_to_bare"] = t.bulletSeconds > 0 ? t.tickSeconds / t.bulletSeconds : 0;
+    state.counters["tick_us"] = t.tickSeconds / static_cast<double>(t.steps) * 1e6;
+    state.counters["bare_us"] = t.bulletSeconds / static_cast<double>(t.steps) * 1e6;
+    state.PauseTiming();
+    ride.reset();
+    state.ResumeTiming();
   }
-  state.counters["tick_to_bare"] = bare > 0 ? tick / bare : 0;
-  state.counters["tick_us"] = tick / static_cast<double>(state.iterations() * kBlock) * 1e6;
-  state.counters["bare_us"] = bare / static_cast<double>(state.iterations() * kBlock) * 1e6;
 }
-BENCHMARK(BM_RidePhysicsTickVsBareBullet)->Iterations(40);
+BENCHMARK(BM_RidePhysicsTickVsBareBullet)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace rr

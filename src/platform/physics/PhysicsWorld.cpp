@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <chrono>
+
 #include <algorithm>
 
 #include "platform/log/Log.h"
@@ -687,10 +689,18 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::stepPhysics(float dt) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
   s_->syncFromTransforms();
+  const auto bulletStart = Clock::now();
   s_->world.stepSimulation(dt, 1, dt);
+  const auto bulletEnd = Clock::now();
   s_->afterStep(dt);
   s_->collectAndDispatch();
+  const auto end = Clock::now();
+  times_.tickSeconds += std::chrono::duration<double>(end - start).count();
+  times_.bulletSeconds += std::chrono::duration<double>(bulletEnd - bulletStart).count();
+  ++times_.steps;
 }
 
 Vector3 PhysicsWorld::gravity() const { return fromBt(s_->gravity); }

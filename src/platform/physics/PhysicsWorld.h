@@ -78,6 +78,15 @@ class PhysicsWorld final : public EngineSystem, public WorldObserver {
   // Bullet. Game code never touches it.
   btDiscreteDynamicsWorld& bulletWorld();
 
+  // Where the physics steps' time went (wall clock, since the world was made):
+  // the whole of stepPhysics, and Bullet's own step within it. For benchmarks.
+  struct StepTimes {
+    double tickSeconds = 0;
+    double bulletSeconds = 0;
+    uint64_t steps = 0;
+  };
+  const StepTimes& stepTimes() const { return times_; }
+
   void layerChanged(GameObject& object) override;
   void hierarchyChanged(GameObject& object) override;
 
@@ -85,6 +94,7 @@ class PhysicsWorld final : public EngineSystem, public WorldObserver {
   friend struct physics_detail::Access;
   Engine& engine_;
   std::unique_ptr<physics_detail::WorldState> s_;
+  StepTimes times_;
 };
 
 }  // namespace rr
