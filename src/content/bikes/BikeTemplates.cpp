@@ -5,12 +5,15 @@
 
 #include "bike/Motorcycle_Controller.h"
 #include "bike/collide.h"
+#include "bike/player.h"
+#include "content/SoundBank.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
+#include "platform/log/Log.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/Rigidbody.h"
@@ -19,6 +22,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "session/BodyTrigger.h"
 
 namespace rr {
 
@@ -218,6 +222,7 @@ BikeParts buildBike(World& w, Transform& root, const BikeSpec& s, const Paints& 
   bodyObject.addComponent<BoxCollider>().setSize({s.wheelbase * 0.7f, 0.34f, 0.3f});
   auto& body = bodyObject.addComponent<Rigidbody>();
   body.setMass(2);
+  bodyObject.addComponent<player>();  // the bike's own crash detector
   Transform& bt = bodyObject.transform();
 
   // Children 0 and 1: the follow camera's alternative point and the finish view point.
@@ -372,13 +377,21 @@ RiderJoints buildRider(World& w, Transform& root, const BikeSpec& s, const Paint
   hips.setDrive(0, {.positionSpring = 4000, .positionDamper = 250});
   joints.hips = &hips;
 
-  // A slim trigger around the torso: the rider's sense of touch.
+  // A slim trigger around the torso: the rider's sense of touch. It lies on
+  // the bike's layer, so while the rider sits on the bike it feels neither
+  // the bike nor the rider's own limbs (both layer pairs are off until a crash).
   GameObject& sense = w.create("RiderTrigger", &spine.transform());
-  sense.setLayer(layer::kRagdoll);
+  sense.setLayer(layer::kMotorcycle);
   auto& senseShape = sense.addComponent<CapsuleCollider>();
-  senseShape.setRadius(0.16f);
-  senseShape.setHeight(0.8f);
+  senseShape.setRadius(0.12f);
+  senseShape.setHeight(0.46f);
+  senseShape.setCenter({0, 0.03f, 0});
   senseShape.setTrigger(true);
+  auto& touch = sense.addComponent<BodyTrigger>();
+  Log& log = w.engine().log();
+  touch.bonesCrackSound = soundClip("crash_bones", log);
+  touch.hitSound = soundClip("crash_hit", log);
+  touch.oohCrowdSound = soundClip("crowd", log);
   return joints;
 }
 

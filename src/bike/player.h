@@ -1,0 +1,37 @@
+#pragma once
+// The bike's own crash detector, on the bike's main body (below the bike
+// controller). When the body hits anything that is not part of a bike, or
+// enters water, the bike crashes: the finish is closed, the motor falls
+// silent, the rider is released as a ragdoll and the bike's constraints are
+// lifted. It shares the controller's `crash` flag with the rider's body
+// trigger, so whichever crashes first keeps the other from crashing again.
+// It also sets rolling drums sounding and knocks breakable objects away.
+
+#include "platform/core/Component.h"
+
+namespace rr {
+
+class GameObject;
+class Motorcycle_Controller;
+
+class player : public BehaviourOf<player> {
+ public:
+  static void declare(Operations<player>& ops);
+
+  static Ref<player> instance;  // kept for content that names it; nothing sets it
+
+  // Ends the level as failed (scene content may call it; the crash does not).
+  void Failed();
+
+  void onContactBegin(const Collision& contact) override;
+  void onTriggerEnter(Collider& other) override;
+
+ private:
+  // True when `other` is fatal for the bike now: no crash yet, not part of a
+  // bike (its root's name has no "Bike"), and not rolling drums.
+  static bool crashesOn(const GameObject& other);
+  void bikeCrash();
+  void knockAway(GameObject& breakable);
+};
+
+}  // namespace rr
