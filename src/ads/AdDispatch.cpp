@@ -20,8 +20,23 @@ AdDispatch AdDispatch::standard() {
   d.setContinuation(4, [](Engine&) {
     if (GameManager* gm = GameManager::instance.get()) gm->PauseAfterAdShowFun();
   });
-  // Continuations 0 (exit confirmation), 5 to 7 (fail and complete panels) and
-  // payouts 0 to 4 arrive with the menu, selection and ride-ending screens.
+  d.setContinuation(5, [](Engine&) {
+    if (GameManager* gm = GameManager::instance.get()) gm->FailTimeAfterAdsShowFun();
+  });
+  d.setContinuation(6, [](Engine&) {
+    if (GameManager* gm = GameManager::instance.get()) gm->FailLevelAfterAdShowFun();
+  });
+  d.setContinuation(7, [](Engine&) {
+    if (GameManager* gm = GameManager::instance.get()) gm->CompleteAfterAdsShowFun();
+  });
+  d.setPayout(1, [](Engine&) {
+    if (GameManager* gm = GameManager::instance.get()) gm->NextBtn();
+  });
+  d.setPayout(2, [](Engine&) {
+    if (GameManager* gm = GameManager::instance.get()) gm->ExteraTimeBtnFuntion();
+  });
+  // Continuation 0 (exit confirmation) and payouts 0, 3 and 4 arrive with the
+  // menu and selection screens.
   return d;
 }
 

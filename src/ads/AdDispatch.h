@@ -19,7 +19,9 @@ class AdDispatch {
   using Action = std::function<void(Engine&)>;
 
   // The codes whose targets exist: continuations 1 (the chosen environment's
-  // level scene), 2 ("Garage"), 3 ("LevelModes") and 4 (the pause panel).
+  // level scene), 2 ("Garage"), 3 ("LevelModes"), 4 (the pause panel), 5 (the
+  // time-out fail panel), 6 (the fail panel) and 7 (the complete panel);
+  // payouts 1 (skip to the next stage) and 2 (extra time).
   static AdDispatch standard();
 
   void setContinuation(int code, Action action) { continuations_[code] = std::move(action); }

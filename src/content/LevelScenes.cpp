@@ -24,8 +24,10 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "session/GameManager.h"
+#include "session/CheckpointsHandler.h"
 #include "session/LevelManager.h"
 #include "session/PrefKeys.h"
+#include "session/Timer.h"
 
 namespace rr {
 namespace {
@@ -170,7 +172,9 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
 
   // The countdown display of the timed mode, under the bar.
   GameObject& timer = uiObject(world, "Timmer", hud, {0.5f, 1}, {0, -95}, {200, 50});
-  label(world, timer, "", 36, UiColor::white(), "timertext");
+  timer.addComponent<UiImage>().color = kControlColour;
+  Text& timeLeft = label(world, timer, "", 36, UiColor::white(), "timertext");
+  timer.addComponent<Timer>().timertext = timeLeft;
   timer.setActive(false);
   gm.Timmer = timer;
 }
@@ -204,6 +208,99 @@ void buildPausePanel(World& world, GameObject& canvas, GameManager& gm, GameObje
   gm.LevelPausePanel = panel;
 }
 
+// A button that offers a rewarded video: it pulses until pressed (the press
+// switches the animation controller off while the video is pending).
+Button& rewardedButton(World& world, const char* name, GameObject& box, UiPoint2 position,
+                       const std::string& caption, UiColor colour) {
+  Button& b = button(world, name, box, {0.5f, 0}, position, {300, 74}, caption, colour, 28);
+  GameObject& o = b.gameObject();
+  GameObject& tag = uiObject(world, "VideoTag", o, {1, 1}, {10, 14}, {76, 30});
+  tag.addComponent<UiImage>().color = {0.85f, 0.15f, 0.2f, 1};
+  label(world, tag, "VIDEO", 16, UiColor::white());
+  auto pulse = std::make_shared<AnimationClip>(std::string(name) + "Pulse", true);
+  pulse->scale("", {{0, {1, 1, 1}}, {0.45f, {1.06f, 1.06f, 1}}, {0.9f, {1, 1, 1}}});
+  Animator& animator = o.addComponent<Animator>();
+  animator.baseLayer().state("Pulse", pulse);
+  return b;
+}
+
+// The box shared by the complete and fail panels: a dimmed backdrop, a
+// coloured header band with the title and a line under it.
+GameObject& outcomeBox(World& world, GameObject& panel, const std::string& title,
+                       const std::string& subtitle, UiColor headerColour) {
+  panel.addComponent<RectTransform>().stretch();
+  panel.addComponent<Panel>().color = {0, 0, 0, 0.6f};
+  GameObject& box = uiObject(world, "Box", panel, {0.5f, 0.5f}, {0, 0}, {680, 560});
+  box.addComponent<UiImage>().color = kPanelColour;
+  GameObject& header = uiObject(world, "Header", box, {0.5f, 1}, {0, 0}, {680, 130});
+  header.addComponent<UiImage>().color = headerColour;
+  GameObject& titleRow = uiObject(world, "Title", header, {0.5f, 1}, {0, -12}, {660, 70});
+  label(world, titleRow, title, 52, UiColor::white());
+  GameObject& subtitleRow = uiObject(world, "Subtitle", header, {0.5f, 0}, {0, 8}, {660, 40});
+  label(world, subtitleRow, subtitle, 24, {1, 1, 1, 0.85f});
+  return box;
+}
+
+// Restart and home along the bottom of an outcome box (Buttonsargs, as on the pause panel).
+void restartAndHome(World& world, GameObject& box, GameObject& manager) {
+  const UiColor secondary{0.2f, 0.45f, 0.85f, 1};
+  Button& restart = button(world, "Restart", box, {0.5f, 0}, {-120, 40}, {210, 64}, "RESTART", secondary);
+  restart.onClick.bind(manager, "OnClickBtnSoundFunction");
+  restart.onClick.bind(manager, "Buttonsargs", std::string("restart"));
+  restart.shortcutKeys = {"r", "gamepad x"};
+  Button& home = button(world, "Home", box, {0.5f, 0}, {120, 40}, {210, 64}, "HOME", secondary);
+  home.onClick.bind(manager, "OnClickBtnSoundFunction");
+  home.onClick.bind(manager, "Buttonsargs", std::string("home"));
+  home.shortcutKeys = {"h", "gamepad back"};
+}
+
+void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameObject& manager,
+                        int stage) {
+  GameObject& panel = world.create("LevelCompletepanel", &canvas.transform());
+  GameObject& box = outcomeBox(world, panel, "STAGE COMPLETE",
+                               "STAGE " + std::to_string(stage + 1) + " CLEARED",
+                               {0.12f, 0.62f, 0.3f, 1});
+  // Three stars across the middle.
+  for (int i = 0; i < 3; ++i) {
+    const float x = static_cast<float>(i - 1) * 120.f;
+    const float lift = i == 1 ? 20.f : 0.f;
+    GameObject& star = uiObject(world, "Star" + std::to_string(i), box, {0.5f, 0.5f}, {x, 40 + lift},
+                                {96, 96});
+    star.addComponent<UiImage>().color = kAccent;
+    star.transform().setLocalEulerAngles({0, 0, 45});
+    GameObject& core = uiObject(world, "Core", star, {0.5f, 0.5f}, {0, 0}, {56, 56});
+    core.addComponent<UiImage>().color = {1, 0.86f, 0.35f, 1};
+  }
+  Button& next = button(world, "Next", box, {0.5f, 0}, {0, 140}, {320, 80}, "NEXT STAGE", kAccent, 32);
+  next.onClick.bind(manager, "OnClickBtnSoundFunction");
+  next.onClick.bind(manager, "NextBtn");
+  next.shortcutKeys = {"return", "gamepad a"};
+  restartAndHome(world, box, manager);
+  panel.setActive(false);
+  gm.LevelCompletepanel = panel;
+}
+
+void buildFailPanel(World& world, GameObject& canvas, GameManager& gm, GameObject& manager) {
+  GameObject& panel = world.create("LevelFailedPanel", &canvas.transform());
+  GameObject& box = outcomeBox(world, panel, "STAGE FAILED", "TRY AGAIN OR WATCH A VIDEO",
+                               {0.78f, 0.2f, 0.2f, 1});
+  GameObject& hint = uiObject(world, "Hint", box, {0.5f, 0.5f}, {0, 50}, {620, 60});
+  label(world, hint, "SKIP THIS STAGE, OR RIDE ON WITH 1:10 MORE", 22, {1, 1, 1, 0.75f});
+  Button& skip = rewardedButton(world, "SkipLevel", box, {0, 140}, "SKIP STAGE", kAccent);
+  skip.onClick.bind(manager, "OnClickBtnSoundFunction");
+  skip.onClick.bind(manager, "SkipLevelBtnFunction");
+  gm.SkipLevelBtn = skip.gameObject();
+  // Shown in place of the skip after a time-out.
+  Button& extra = rewardedButton(world, "ExtraTime", box, {0, 140}, "+1:10 TIME", {0.15f, 0.65f, 0.35f, 1});
+  extra.onClick.bind(manager, "OnClickBtnSoundFunction");
+  extra.onClick.bind(manager, "ExteraTimeBtnFunOrg");
+  extra.gameObject().setActive(false);
+  gm.ExteraTimeBtn = extra.gameObject();
+  restartAndHome(world, box, manager);
+  panel.setActive(false);
+  gm.LevelFailedPanel = panel;
+}
+
 Animator& gamePlayAnimator(GameObject& canvas) {
   Animator& a = canvas.addComponent<Animator>();
   for (const char* p : {"GamePlayPannel", "FailPannel", "CompletePannel", "PasuePannel"})
@@ -211,9 +308,17 @@ Animator& gamePlayAnimator(GameObject& canvas) {
   // The pause box pops in; the HUD fades back in on resume.
   auto popIn = std::make_shared<AnimationClip>("PausePopIn");
   popIn->scale("LevelPausePanel/Box", {{0, {0.85f, 0.85f, 1}}, {0.15f, {1, 1, 1}}});
+  auto completeIn = std::make_shared<AnimationClip>("CompletePopIn");
+  completeIn->scale("LevelCompletepanel/Box", {{0, {0.7f, 0.7f, 1}}, {0.12f, {1.04f, 1.04f, 1}}, {0.2f, {1, 1, 1}}});
+  auto failIn = std::make_shared<AnimationClip>("FailPopIn");
+  failIn->scale("LevelFailedPanel/Box", {{0, {0.7f, 0.7f, 1}}, {0.12f, {1.04f, 1.04f, 1}}, {0.2f, {1, 1, 1}}});
   a.baseLayer()
       .state("GamePlay", nullptr)
       .state("Paused", popIn)
+      .state("Complete", completeIn)
+      .state("Failed", failIn)
+      .transition("", "Complete", {{"CompletePannel", AnimatorCondition::Mode::kIf}})
+      .transition("", "Failed", {{"FailPannel", AnimatorCondition::Mode::kIf}})
       .transition("", "Paused", {{"PasuePannel", AnimatorCondition::Mode::kIf}})
       .transition("", "GamePlay", {{"GamePlayPannel", AnimatorCondition::Mode::kIf}});
   return a;
@@ -303,6 +408,8 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   canvas.addComponent<Canvas>();
   buildHud(world, canvas, gm, manager);
   buildPausePanel(world, canvas, gm, manager);
+  buildCompletePanel(world, canvas, gm, manager, world.engine().prefs().getInt(keys::kMyStage));
+  buildFailPanel(world, canvas, gm, manager);
   GameObject& fading = world.create("Fading", &canvas.transform());
   fading.addComponent<RectTransform>().stretch();
   fading.addComponent<UiImage>().color = {0, 0, 0, 0.6f};
@@ -311,6 +418,9 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   gm.LoadingStart = cover(world, "LoadingStart", canvas, "LOADING");
   gm.LoadingPannel = cover(world, "LoadingPannel", canvas, "BACK TO THE MENU");
   gm.MyGamePlayAnimator = gamePlayAnimator(canvas);
+
+  // After LevelManager, which it reads when it is created.
+  world.create("CheckpointsHandler").addComponent<CheckpointsHandler>();
 }
 
 }  // namespace rr

@@ -2,7 +2,13 @@
 
 #include "ads/MyAdmobAds_Manager.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdio>
 #include <string>
+#include <vector>
+
+#include <stb/stb_image_write.h>
 
 #include "bike/Motorcycle_Controller.h"
 #include "frontend/MyMusicMannager.h"
@@ -13,9 +19,13 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
+#include "platform/os/DataFolder.h"
+#include "platform/os/OsServices.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Material.h"
+#include "platform/render/Screenshot.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "session/LevelManager.h"
@@ -34,6 +44,31 @@ constexpr float kRidingMusicVolume = 0.3f;
 // jump(): newtons for one physics step.
 constexpr float kJumpForce = 8500.f;
 
+// The last stage that leads on to another; past it "Next" goes to the menu.
+constexpr int kLastStage = 20;
+
+// What completing a stage of each environment ("MyLevel") opens besides the
+// next stage: this environment, once the completed stage is at least the
+// threshold. Snow's row points back at Island, which is open from the start.
+struct ProgressRow {
+  int environmentUnlocked;
+  int threshold;
+};
+constexpr std::array<ProgressRow, keys::kEnvironmentCount> kProgress{{
+    {1, 15},  // Island -> City
+    {2, 10},  // City -> Desert
+    {3, 15},  // Desert -> Snow
+    {0, 19},  // Snow -> Island
+}};
+
+// Extra time after a time-out.
+constexpr float kExtraMinutes = 1;
+constexpr float kExtraSeconds = 10;
+
+// The picture size the screenshot name always carries.
+constexpr int kPhotoWidth = 1280;
+constexpr int kPhotoHeight = 720;
+
 void setServiceVolume(float volume) {
   if (MyMusicMannager* music = MyMusicMannager::OA_MM.get())
     if (AudioSource* source = music->serviceSource()) source->setVolume(volume);
@@ -49,6 +84,14 @@ GameObject* findDescendant(Transform& root, std::string_view name) {
     if (GameObject* found = findDescendant(*child, name)) return found;
   }
   return nullptr;
+}
+
+// A panel button that a rewarded video disables while it is pending: its
+// animation controller and its button go off and on together.
+void setButtonLive(const Ref<GameObject>& object, bool live) {
+  if (!object) return;
+  if (Animator* animator = object->getComponent<Animator>()) animator->setEnabled(live);
+  if (Button* button = object->getComponent<Button>()) button->setInteractable(live);
 }
 
 // An index stored in the preferences that must fall within a content list:
@@ -77,7 +120,19 @@ void GameManager::declare(Operations<GameManager>& ops) {
       .add("PauseBtnFunction", &GameManager::PauseBtnFunction)
       .add("PauseAfterAdShowFun", &GameManager::PauseAfterAdShowFun)
       .add("ResumeBtnFunction", &GameManager::ResumeBtnFunction)
-      .add("Buttonsargs", &GameManager::Buttonsargs);
+      .add("Buttonsargs", &GameManager::Buttonsargs)
+      .add("levelComplete", &GameManager::levelComplete)
+      .add("CompleteAfterAdsShowFun", &GameManager::CompleteAfterAdsShowFun)
+      .add("levelFailed", &GameManager::levelFailed)
+      .add("FailLevelAfterAdShowFun", &GameManager::FailLevelAfterAdShowFun)
+      .add("levelFailedForTime", &GameManager::levelFailedForTime)
+      .add("FailTimeAfterAdsShowFun", &GameManager::FailTimeAfterAdsShowFun)
+      .add("ExteraTimeBtnFunOrg", &GameManager::ExteraTimeBtnFunOrg)
+      .add("ExteraTimeBtnFuntion", &GameManager::ExteraTimeBtnFuntion)
+      .add("SkipLevelBtnFunction", &GameManager::SkipLevelBtnFunction)
+      .add("NextBtn", &GameManager::NextBtn)
+      .add("loadlevel", &GameManager::loadlevel)
+      .add("LeaveStuckLoadingCover", &GameManager::LeaveStuckLoadingCover);
 }
 
 bool GameManager::stageHasContent() const {
@@ -254,6 +309,175 @@ void GameManager::Buttonsargs(std::string btnName) {
 
 void GameManager::hideLargeBanner() {
   if (MyAdmobAds_Manager* ads = MyAdmobAds_Manager::Instance.get()) ads->HideLargeAdmobBanner();
+}
+
+void GameManager::showLargeBanner() {
+  if (MyAdmobAds_Manager* ads = MyAdmobAds_Manager::Instance.get()) ads->ShowLargeAdmobBanner();
+}
+
+void GameManager::requestInterstitialThen(int code, void (GameManager::*continuation)()) {
+  prefs().setInt(keys::kInterstialAdType, code);
+  if (MyAdmobAds_Manager* ads = MyAdmobAds_Manager::Instance.get())
+    ads->RequestInterstitial();
+  else
+    (this->*continuation)();
+}
+
+void GameManager::requestRewardedVideo(int code) {
+  prefs().setInt(keys::kRewardedVideoType, code);
+  if (MyAdmobAds_Manager* ads = MyAdmobAds_Manager::Instance.get()) ads->RequestRewardedVideo();
+}
+
+// ---------------------------------------------------------------------------
+// Ride endings.
+
+void GameManager::levelComplete() {
+  setServiceVolume(prefs().getFloat(keys::kMyMusicValue));
+  requestInterstitialThen(7, &GameManager::CompleteAfterAdsShowFun);
+  unlockProgress();
+  if (MyGamePlayAnimator) MyGamePlayAnimator->setBool("GamePlayPannel", false);
+  if (motorcycle) motorcycle->is_OverrideControls = false;
+}
+
+void GameManager::unlockProgress() {
+  const int environment = prefs().getInt(keys::kMyLevel);
+  if (environment < 0 || environment >= keys::kEnvironmentCount) return;  // unlocks nothing
+  const ProgressRow& row = kProgress[static_cast<size_t>(environment)];
+  const int stage = prefs().getInt(keys::kMyStage);
+  if (stage >= row.threshold) prefs().setInt(keys::lockedLevel(row.environmentUnlocked), keys::kUnlocked);
+  prefs().setInt(keys::lockedStage(environment, stage + 1), keys::kUnlocked);
+}
+
+void GameManager::CompleteAfterAdsShowFun() {
+  showLargeBanner();
+  setActive(LevelCompletepanel, true);
+  if (MyGamePlayAnimator) MyGamePlayAnimator->setBool("CompletePannel", true);
+}
+
+void GameManager::levelFailed() {
+  setServiceVolume(prefs().getFloat(keys::kMyMusicValue));
+  if (MyGamePlayAnimator) MyGamePlayAnimator->setBool("GamePlayPannel", false);
+  requestInterstitialThen(6, &GameManager::FailLevelAfterAdShowFun);
+}
+
+void GameManager::FailLevelAfterAdShowFun() {
+  // The extra-time and skip buttons stay as they are.
+  setActive(LevelFailedPanel, true);
+  if (MyGamePlayAnimator) MyGamePlayAnimator->setBool("FailPannel", true);
+  showLargeBanner();
+}
+
+void GameManager::levelFailedForTime() {
+  setBodyKinematic(true);
+  setServiceVolume(prefs().getFloat(keys::kMyMusicValue));
+  if (MyGamePlayAnimator) MyGamePlayAnimator->setBool("GamePlayPannel", false);
+  setActive(HUDPanel, false);
+  if (OverAllGameMannager* session = OverAllGameMannager::OA_GM.get()) {
+    session->GameStart = false;  // in every mode
+    session->Timmer = false;
+  }
+  requestInterstitialThen(5, &GameManager::FailTimeAfterAdsShowFun);
+}
+
+void GameManager::FailTimeAfterAdsShowFun() {
+  setActive(ExteraTimeBtn, true);
+  setActive(SkipLevelBtn, false);
+  setActive(LevelFailedPanel, true);
+  if (MyGamePlayAnimator) MyGamePlayAnimator->setBool("FailPannel", true);
+  showLargeBanner();
+}
+
+void GameManager::ExteraTimeBtnFunOrg() {
+  setButtonLive(ExteraTimeBtn, false);
+  requestRewardedVideo(2);
+}
+
+void GameManager::ExteraTimeBtnFuntion() {
+  if (OverAllGameMannager* session = OverAllGameMannager::OA_GM.get()) {
+    // miliSec stays at or below 0 after a time-out, so the first frame counts
+    // a second off at once: 1:10 shows as 1:9 and lasts 70 seconds.
+    session->seconds = kExtraSeconds;
+    session->minutes = kExtraMinutes;
+  }
+  setServiceVolume(kRidingMusicVolume);
+  setBodyKinematic(false);
+  setActive(LevelFailedPanel, false);
+  setButtonLive(ExteraTimeBtn, true);
+  setActive(HUDPanel, true);
+  setPanelBools(true, false, false, false);
+  hideLargeBanner();
+  setClockRunning(true);
+}
+
+void GameManager::SkipLevelBtnFunction() {
+  // Stays disabled until the scene is loaded again, paid or not.
+  setButtonLive(SkipLevelBtn, false);
+  requestRewardedVideo(1);
+}
+
+void GameManager::NextBtn() {
+  setActive(LoadingStart, true);
+  const int stage = prefs().getInt(keys::kMyStage);
+  if (stage < kLastStage) {
+    // The stage moved to is not unlocked here: a skipped stage stays locked
+    // in the selection screen until it is completed.
+    prefs().setInt(keys::kMyStage, stage + 1);
+    const std::string_view scene = keys::environmentScene(prefs().getInt(keys::kMyLevel));
+    if (!scene.empty())
+      scenes().load(scene);
+    else if (!isInvoking("LeaveStuckLoadingCover"))
+      invoke("LeaveStuckLoadingCover", kStuckLoadingCoverSeconds);
+  } else {
+    scenes().load("Menu");
+  }
+  hideLargeBanner();
+}
+
+void GameManager::LeaveStuckLoadingCover() {
+  // Only reached while this scene is still up: a scene change destroys this
+  // behaviour and its delayed calls with it.
+  log().error("GameManager: no level scene for environment " +
+              std::to_string(prefs().getInt(keys::kMyLevel)) + "; back to the menu");
+  scenes().load("Menu");
+}
+
+void GameManager::loadlevel() { scenes().loadInBackground(2); }
+
+// ---------------------------------------------------------------------------
+// Screenshots.
+
+std::string GameManager::ScreenShotName(const OsServices& os, int width, int height) {
+  const LocalDateTime now = os.localNow();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d-%02d-%02d", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
+  return os.persistentDataPath().string() + "/../../../../DCIM/screen_" + std::to_string(width) +
+         "x" + std::to_string(height) + "_" + stamp + ".png";
+}
+
+void GameManager::SavePhoto(const Image& screenShot) { SavePhoto(os(), screenShot); }
+
+void GameManager::SavePhoto(const OsServices& os, const Image& screenShot) {
+  if (screenShot.empty() || screenShot.width <= 0 || screenShot.height <= 0 ||
+      screenShot.rgba.size() < static_cast<size_t>(screenShot.width) * screenShot.height * 4)
+    return;
+  std::vector<std::byte> png;
+  const auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::byte>*>(context);
+    const auto* bytes = static_cast<const std::byte*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &png, screenShot.width, screenShot.height, 4,
+                              screenShot.rgba.data(), screenShot.width * 4) ||
+      png.empty())
+    return;
+  const std::optional<std::filesystem::path> file =
+      resolveInside(os.dataFolder(), os.persistentDataPath(),
+                    ScreenShotName(os, kPhotoWidth, kPhotoHeight), nullptr);
+  if (!file) return;
+  // A picture that cannot be written is dropped without a word.
+  Log quiet;
+  writeFileAtomically(*file, std::span<const std::byte>(png), quiet);
 }
 
 }  // namespace rr

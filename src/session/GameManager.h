@@ -6,6 +6,7 @@
 //
 // Field names are the ones scene content and other behaviours use.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 namespace rr {
 
 class Animator;
+struct Image;
 class Material;
+class OsServices;
 class Motorcycle_Controller;
 class Slider;
 class Text;
@@ -82,6 +85,33 @@ class GameManager : public BehaviourOf<GameManager> {
   void ResumeBtnFunction();
   void Buttonsargs(std::string btnName);
 
+  // Ride endings. Each stores its continuation code and asks for an
+  // interstitial; the panel opens in the continuation (at once, inside the
+  // call, when no advert can be shown or there is no advert manager).
+  void levelComplete();             // code 7; unlocks the next stage and environment
+  void CompleteAfterAdsShowFun();
+  void levelFailed();               // code 6
+  void FailLevelAfterAdShowFun();
+  void levelFailedForTime();        // code 5; freezes the bike where it is
+  void FailTimeAfterAdsShowFun();   // the fail panel with extra time instead of the skip
+  void ExteraTimeBtnFunOrg();       // rewarded video, reward code 2
+  void ExteraTimeBtnFuntion();      // the payout: 1:10 more and the ride resumes
+  void SkipLevelBtnFunction();      // rewarded video, reward code 1 (pays NextBtn)
+  void NextBtn();
+
+  // "{0}/../../../../DCIM/screen_{1}x{2}_{3}.png" with the persistent data
+  // folder, the size and the local time (yyyy-MM-dd_HH-mm-ss) filled in.
+  static std::string ScreenShotName(const OsServices& os, int width, int height);
+  // Writes the picture as a PNG to ScreenShotName(1280, 720), whatever its
+  // size, inside the data folder only. Every failure is silently dropped.
+  void SavePhoto(const Image& screenShot);
+  // The same with the given services' data folder and clock.
+  static void SavePhoto(const OsServices& os, const Image& screenShot);
+
+  // Seconds the loading cover may stay up after NextBtn found no scene to
+  // load, before the player is taken back to the menu.
+  static constexpr float kStuckLoadingCoverSeconds = 5.f;
+
   void onCreated() override;
   void onStart() override;
 
@@ -95,6 +125,17 @@ class GameManager : public BehaviourOf<GameManager> {
   void setClockRunning(bool running);
   // Through the advert manager, when there is one.
   void hideLargeBanner();
+  void showLargeBanner();
+  // Stores `code` under "InterstialAdType" and asks for an interstitial;
+  // without an advert manager the continuation runs here.
+  void requestInterstitialThen(int code, void (GameManager::*continuation)());
+  // Stores `code` under "RewardedVideoType" and asks for a rewarded video;
+  // without an advert manager nothing is paid.
+  void requestRewardedVideo(int code);
+  void unlockProgress();
+  void loadlevel();
+  // The delayed call NextBtn leaves when it had nothing to load.
+  void LeaveStuckLoadingCover();
 };
 
 }  // namespace rr

@@ -4,14 +4,23 @@
 // marker at x = 10 × stage) and a GameManager with panels, sliders, the
 // panel animator, rider looks and one test bike (a controller on a root
 // with a "Body" box and a "Biker" child). A "Menu" scene with the services.
+// The ride's outcome pieces: the complete and fail panels with the pulsing
+// "SkipLevel" and "ExtraTime" buttons, the countdown display with its Timer,
+// a progress bar that does not clamp below 0, and the CheckpointsHandler.
+// The four environment scenes are the same level. useAdverts() puts the
+// advert manager on a scripted network into every scene.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ads/MyAdmobAds_Manager.h"
 #include "bike/Motorcycle_Controller.h"
+#include "content/AdsContent.h"
 #include "frontend/MyMusicMannager.h"
+#include "platform/ads/AdsPlatform.h"
+#include "platform/ads/ScriptedAdNetwork.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -20,12 +29,15 @@
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "session/CheckpointsHandler.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
 #include "session/OverAllGameMannager.h"
 #include "session/PrefKeys.h"
+#include "session/Timer.h"
 #include "support/PhysicsFixture.h"
 
 namespace rr::test {
@@ -40,6 +52,8 @@ class LevelFixture : public PhysicsFixture {
     riderMaterial = std::make_shared<Material>("Lit");
     engine().scenes().add("Menu", [this](World& w) { services(w); });
     engine().scenes().add("Level", [this](World& w) { level(w); });
+    for (const char* environment : {"Marine", "City", "Desert", "Snow"})
+      engine().scenes().add(environment, [this](World& w) { level(w); });
     AudioListener::setVolume(1.f);
   }
   ~LevelFixture() override {
@@ -48,7 +62,28 @@ class LevelFixture : public PhysicsFixture {
     OverAllGameMannager::OA_GM.reset();
     GameManager::instance.reset();
     LevelManager::inst.reset();
+    MyAdmobAds_Manager::Instance.reset();
     AudioListener::setVolume(1.f);
+  }
+
+  // From now on every scene carries the advert manager, on a scripted network
+  // with the internet reachable.
+  void useAdverts() {
+    MyAdmobAds_Manager::_isInitialized.reset();
+    net = &AdsPlatform::install(engine(), std::make_unique<ads::ScriptedAdNetwork>());
+    AdsPlatform::of(engine()).reachability().setOverride(true);
+    adverts = true;
+  }
+  // Fills the pending interstitial and lets it come up after the advert break.
+  std::shared_ptr<ads::ScriptedAd<ads::InterstitialAd>> showInterstitial() {
+    auto ad = net->fill<ads::InterstitialAd>();
+    simulate(1.3);
+    return ad;
+  }
+  std::shared_ptr<ads::ScriptedAd<ads::RewardedAd>> showRewardedVideo() {
+    auto ad = net->fill<ads::RewardedAd>();
+    simulate(1.3);
+    return ad;
   }
 
   // Loads "Level" and runs until its first frame has run.
@@ -67,6 +102,7 @@ class LevelFixture : public PhysicsFixture {
     service.MyAudioSource = sounds;
     service.LevelsMusicsClip = tracks;
     service.CheckPointSound = {AudioClip::sine("click", 880, 0.1f)};
+    if (adverts) addAdvertManager(w);
   }
 
   Template testBike() {
@@ -97,6 +133,7 @@ class LevelFixture : public PhysicsFixture {
       start.transform().setPosition({10.f * static_cast<float>(i), 1, 0});
       GameObject& finish = w.create("Finish", &stage.transform());
       finish.setTag("Complete");
+      finish.transform().setPosition({10.f * static_cast<float>(i) + 40, 4, 0});
       level.MyLevels.emplace_back(stage);
       level.bikePositions.emplace_back(start);
       level.completeObject.emplace_back(finish);
@@ -116,6 +153,20 @@ class LevelFixture : public PhysicsFixture {
     gm.LoadingStart = make("LoadingStart", false);
     gm.LoadingPannel = make("LoadingPannel", false);
     gm.Timmer = make("Timmer", false);
+    gm.Timmer->addComponent<Timer>().timertext = make("timertext", true).addComponent<Text>();
+    gm.LevelCompletepanel = make("LevelCompletepanel", false);
+    gm.LevelFailedPanel = make("LevelFailedPanel", false);
+    auto rewardedButton = [&make](const char* name, bool active) -> GameObject& {
+      GameObject& o = make(name, active);
+      o.addComponent<Button>();
+      o.addComponent<Animator>();
+      return o;
+    };
+    gm.SkipLevelBtn = rewardedButton("SkipLevel", true);
+    gm.ExteraTimeBtn = rewardedButton("ExtraTime", false);
+    Slider& progress = make("slider", true).addComponent<Slider>();
+    progress.setMinValue(-1000);  // shows the unclamped value of the first frame
+    gm.slider = progress;
     gm.LevelCounterTxt = make("LevelCounterTxt", true).addComponent<Text>();
     gm.MyMusicSlider = make("MyMusicSlider", true).addComponent<Slider>();
     gm.MySoundSlider = make("MySoundSlider", true).addComponent<Slider>();
@@ -126,6 +177,7 @@ class LevelFixture : public PhysicsFixture {
     gm.MyCharctarMaterial = riderMaterial;
     gm.MyCharctarTexture = looks;
     gm.playerBikessssss = {testBike()};
+    w.create("CheckpointsHandler").addComponent<CheckpointsHandler>();
     if (contentBike) {
       GameObject* bike = w.instantiate(testBike(), {-7, 2, 0}, Quaternion::identity());
       bike->setName("ContentBike");
@@ -142,6 +194,8 @@ class LevelFixture : public PhysicsFixture {
   int stageCount = 3;
   bool fogOn = false;
   bool contentBike = false;
+  bool adverts = false;
+  ads::ScriptedAdNetwork* net = nullptr;
   std::vector<std::shared_ptr<AudioClip>> tracks;
   std::vector<std::shared_ptr<Texture>> looks;
   std::shared_ptr<Material> riderMaterial;
