@@ -255,21 +255,24 @@ void restartAndHome(World& world, GameObject& box, GameObject& manager) {
 }
 
 void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameObject& manager,
-                        int stage) {
+                        const std::string& environment, int stage) {
   GameObject& panel = world.create("LevelCompletepanel", &canvas.transform());
   GameObject& box = outcomeBox(world, panel, "STAGE COMPLETE",
                                "STAGE " + std::to_string(stage + 1) + " CLEARED",
                                {0.12f, 0.62f, 0.3f, 1});
-  // Three stars across the middle.
+  // What the ride opened: three tiles across the middle.
+  const std::string tiles[3][2] = {{"WORLD", environment},
+                                   {"CLEARED", "STAGE " + std::to_string(stage + 1)},
+                                   {"UNLOCKED", stage >= 20 ? std::string("ALL DONE")
+                                                            : "STAGE " + std::to_string(stage + 2)}};
   for (int i = 0; i < 3; ++i) {
-    const float x = static_cast<float>(i - 1) * 120.f;
-    const float lift = i == 1 ? 20.f : 0.f;
-    GameObject& star = uiObject(world, "Star" + std::to_string(i), box, {0.5f, 0.5f}, {x, 40 + lift},
-                                {96, 96});
-    star.addComponent<UiImage>().color = kAccent;
-    star.transform().setLocalEulerAngles({0, 0, 45});
-    GameObject& core = uiObject(world, "Core", star, {0.5f, 0.5f}, {0, 0}, {56, 56});
-    core.addComponent<UiImage>().color = {1, 0.86f, 0.35f, 1};
+    const float x = static_cast<float>(i - 1) * 200.f;
+    GameObject& tile = uiObject(world, "Tile" + std::to_string(i), box, {0.5f, 0.5f}, {x, 40}, {180, 110});
+    tile.addComponent<UiImage>().color = {0.12f, 0.15f, 0.22f, 1};
+    GameObject& top = uiObject(world, "Caption", tile, {0.5f, 1}, {0, -10}, {170, 30});
+    label(world, top, tiles[i][0], 18, kAccent);
+    GameObject& value = uiObject(world, "Value", tile, {0.5f, 0}, {0, 16}, {170, 50});
+    label(world, value, tiles[i][1], 28, UiColor::white());
   }
   Button& next = button(world, "Next", box, {0.5f, 0}, {0, 140}, {320, 80}, "NEXT STAGE", kAccent, 32);
   next.onClick.bind(manager, "OnClickBtnSoundFunction");
@@ -284,8 +287,9 @@ void buildFailPanel(World& world, GameObject& canvas, GameManager& gm, GameObjec
   GameObject& panel = world.create("LevelFailedPanel", &canvas.transform());
   GameObject& box = outcomeBox(world, panel, "STAGE FAILED", "TRY AGAIN OR WATCH A VIDEO",
                                {0.78f, 0.2f, 0.2f, 1});
-  GameObject& hint = uiObject(world, "Hint", box, {0.5f, 0.5f}, {0, 50}, {620, 60});
-  label(world, hint, "SKIP THIS STAGE, OR RIDE ON WITH 1:10 MORE", 22, {1, 1, 1, 0.75f});
+  GameObject& hint = uiObject(world, "Hint", box, {0.5f, 0.5f}, {0, 50}, {560, 90});
+  hint.addComponent<UiImage>().color = {0.12f, 0.15f, 0.22f, 1};
+  label(world, hint, "A VIDEO SKIPS THIS STAGE\nOR GIVES YOU 1:10 MORE", 22, {1, 1, 1, 0.8f});
   Button& skip = rewardedButton(world, "SkipLevel", box, {0, 140}, "SKIP STAGE", kAccent);
   skip.onClick.bind(manager, "OnClickBtnSoundFunction");
   skip.onClick.bind(manager, "SkipLevelBtnFunction");
@@ -408,7 +412,8 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   canvas.addComponent<Canvas>();
   buildHud(world, canvas, gm, manager);
   buildPausePanel(world, canvas, gm, manager);
-  buildCompletePanel(world, canvas, gm, manager, world.engine().prefs().getInt(keys::kMyStage));
+  buildCompletePanel(world, canvas, gm, manager, environmentTitle(sceneName),
+                     world.engine().prefs().getInt(keys::kMyStage));
   buildFailPanel(world, canvas, gm, manager);
   GameObject& fading = world.create("Fading", &canvas.transform());
   fading.addComponent<RectTransform>().stretch();

@@ -9,7 +9,11 @@
 // "Stage0" …, and under "Canvas": "HUDPanel" (with "Throttle", "Brake",
 // "LeanBack", "LeanForward", "Jump", "Pause", "LevelCounterTxt", "slider",
 // "Timmer"), "LevelPausePanel" (with "Resume", "Restart", "Home",
-// "MyMusicSlider", "MySoundSlider"), "Fading", "LoadingStart", "LoadingPannel".
+// "MyMusicSlider", "MySoundSlider"), "LevelCompletepanel" (with "Box/Next",
+// "Box/Restart", "Box/Home"), "LevelFailedPanel" (with "Box/SkipLevel",
+// "Box/ExtraTime" (shown after a time-out), "Box/Restart", "Box/Home"),
+// "Fading", "LoadingStart", "LoadingPannel"; and "CheckpointsHandler", which
+// moves the progress bar. "Timmer" carries the countdown's Timer.
 
 #include <memory>
 #include <string_view>
