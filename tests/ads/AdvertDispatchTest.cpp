@@ -96,7 +96,9 @@ TEST_P(RewardedDispatchTest, PaysOnlyWhenEarned) {
   setInternet(c.internet);
   log().clearHistory();
   manager->RequestRewardedVideo();
-  if (!c.internet) EXPECT_EQ(net->pendingLoads<RewardedAd>(), 0u);
+  if (!c.internet) {
+    EXPECT_EQ(net->pendingLoads<RewardedAd>(), 0u);
+  }
   c.play(*this);
   step();
   EXPECT_EQ(payouts, c.payouts);
@@ -144,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ad->earn({200, "coins"});
                    },
                    0, {"Rewarded ad full screen content closed."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // ---------------------------------------------------------------------------
 // App-open advert: always on to "Menu", once.
@@ -166,7 +168,9 @@ TEST_P(AppOpenDispatchTest, GoesOnToTheMenuOnce) {
   setInternet(c.internet);
   log().clearHistory();
   manager->RequestAppOpenAd();
-  if (!c.internet) EXPECT_TRUE(engine().scenes().loadPending()) << "no internet: straight on to the menu";
+  if (!c.internet) {
+    EXPECT_TRUE(engine().scenes().loadPending()) << "no internet: straight on to the menu";
+  }
   c.play(*this);
   EXPECT_TRUE(inOrder(lines(), c.lines)) << ::testing::PrintToString(lines());
   step();
@@ -204,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Showing app open ad.", "App open ad full screen content closed."}},
         OpenCase{"FailsToOpen", true, [](AdvertFixture& f) { showOpen(f)->failToOpen(kError); },
                  {"App open ad failed to open full screen content with error : " + kErrorText}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(AppOpenDispatchTest, LoadsForLandscapeLeft) {
   start();

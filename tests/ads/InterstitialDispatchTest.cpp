@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                            ad->failToOpen(kError);
                          },
                          {"Interstitial ad full screen content closed.", "<continuation ran>"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(InterstitialDispatchTest, NotShowableLogsItsErrorAfterTheContinuation) {
   start();
