@@ -18,11 +18,7 @@ namespace rr {
 
 namespace {
 std::shared_ptr<Material> litMaterial(Color c, float gloss = 0.4f, float specular = 0.3f) {
-  auto m = std::make_shared<Material>("Lit");
-  m->setColor(c);
-  m->setFloat("_Glossiness", gloss);
-  m->setFloat("_SpecularStrength", specular);
-  return m;
+  return Material::lit(c, gloss, specular);
 }
 
 GameObject& shape(World& world, const char* name, std::shared_ptr<Mesh> mesh,

@@ -29,18 +29,10 @@ namespace {
 constexpr float kTrackWidth = 4;  // trigger volumes span the track along z
 
 std::shared_ptr<Material> lit(Color c, float gloss = 0.3f, float specular = 0.2f) {
-  auto m = std::make_shared<Material>("Lit");
-  m->setColor(c);
-  m->setFloat("_Glossiness", gloss);
-  m->setFloat("_SpecularStrength", specular);
-  return m;
+  return Material::lit(c, gloss, specular);
 }
 
-std::shared_ptr<Material> glow(Color c) {
-  auto m = std::make_shared<Material>("Unlit");
-  m->setColor(c);
-  return m;
-}
+std::shared_ptr<Material> glow(Color c) { return Material::unlit(c); }
 
 GameObject& node(World& world, std::string name, Transform* parent, Vector3 localPosition,
                  Vector3 euler = {}) {

@@ -66,11 +66,7 @@ constexpr BikeSpec kBikes[] = {
 };
 
 std::shared_ptr<Material> paint(unsigned rgb, float gloss = 0.6f) {
-  auto m = std::make_shared<Material>("Lit");
-  m->setColor(Color::hex(rgb));
-  m->setFloat("_Glossiness", gloss);
-  m->setFloat("_SpecularStrength", 0.4f);
-  return m;
+  return Material::lit(Color::hex(rgb), gloss, 0.4f);
 }
 
 struct Paints {

@@ -31,18 +31,10 @@ struct Point {
 };
 
 std::shared_ptr<Material> lit(Color c, float gloss = 0.2f, float specular = 0.1f) {
-  auto m = std::make_shared<Material>("Lit");
-  m->setColor(c);
-  m->setFloat("_Glossiness", gloss);
-  m->setFloat("_SpecularStrength", specular);
-  return m;
+  return Material::lit(c, gloss, specular);
 }
 
-std::shared_ptr<Material> unlit(Color c) {
-  auto m = std::make_shared<Material>("Unlit");
-  m->setColor(c);
-  return m;
-}
+std::shared_ptr<Material> unlit(Color c) { return Material::unlit(c); }
 
 // Generated textures, read once per run.
 std::shared_ptr<Texture> generatedTexture(const std::string& name, Log& log) {

@@ -5,6 +5,20 @@
 
 namespace rr {
 
+std::shared_ptr<Material> Material::lit(Color color, float glossiness, float specular) {
+  auto m = std::make_shared<Material>("Lit");
+  m->setColor(color);
+  m->setFloat("_Glossiness", glossiness);
+  m->setFloat("_SpecularStrength", specular);
+  return m;
+}
+
+std::shared_ptr<Material> Material::unlit(Color color) {
+  auto m = std::make_shared<Material>("Unlit");
+  m->setColor(color);
+  return m;
+}
+
 Material::Material(std::string shader) : shader_(std::move(shader)) {
   setColor(Color::white());
 }

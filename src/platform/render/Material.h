@@ -28,6 +28,11 @@ class Material {
   Material(const Material&) = default;
   Material& operator=(const Material&) = default;
 
+  // A new "Lit" material of this colour, glossiness and specular strength.
+  static std::shared_ptr<Material> lit(Color color, float glossiness, float specular);
+  // A new "Unlit" material of this colour.
+  static std::shared_ptr<Material> unlit(Color color);
+
   std::string name;
   const std::string& shader() const { return shader_; }
   void setShader(std::string shader) { shader_ = std::move(shader); }
