@@ -1,5 +1,7 @@
 #include "content/LevelScenes.h"
 
+#include "content/PhotoCapture.h"
+
 #include <string>
 
 #include "content/CameraRig.h"
@@ -279,6 +281,13 @@ void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameO
   next.onClick.bind(manager, "NextBtn");
   next.shortcutKeys = {"return", "gamepad a"};
   restartAndHome(world, box, manager);
+  // A photo of the moment, kept with the phone's pictures.
+  GameObject& camera = world.create("PhotoCapture", &panel.transform());
+  camera.addComponent<PhotoCapture>();
+  Button& photo = button(world, "Photo", box, {1, 1}, {-24, -160}, {120, 48}, "PHOTO", UiColor{0.2f, 0.45f, 0.85f, 1}, 20);
+  photo.onClick.bind(manager, "OnClickBtnSoundFunction");
+  photo.onClick.bind(camera, "TakePhoto");
+  photo.shortcutKeys = {"p"};
   panel.setActive(false);
   gm.LevelCompletepanel = panel;
 }
