@@ -77,6 +77,94 @@ TEST(StageFileTest, ErrorsNameTheFileTheStageTheFieldAndWhatWasExpected) {
   }
 }
 
+// One stage holding the given "items" list.
+std::string withItems(const std::string& items) {
+  return file(R"({ "name": "One", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [60, 2, 0],
+                   "track": [ { "kind": "flat", "length": 90 } ], "items": )" +
+              items + " }");
+}
+
+TEST(StageFileTest, ItemsReadTheirOwnFieldsAndDefaults) {
+  LoadResult r = parseStageFile(withItems(R"([
+      { "kind": "coin", "at": [10, 1.5, 0] },
+      { "kind": "checkpoint", "at": [20, 3, 0] },
+      { "kind": "tnt", "at": [25, 0, 0] },
+      { "kind": "drums", "at": [30, 2, 0], "drums": [34, 5, 3], "count": 5 },
+      { "kind": "drums", "at": [31, 2, 0], "drums": [35, 5, 3] },
+      { "kind": "platform", "at": [40, 1, 0], "length": 6, "speed": -20 },
+      { "kind": "platform", "at": [41, 1, 0] },
+      { "kind": "crowd", "at": [45, 0, 7], "people": 4 },
+      { "kind": "stable9", "at": [50, 2, 0], "size": [4, 6, 8] },
+      { "kind": "stable9off", "at": [55, 2, 0], "size": [1, 6, 8] },
+      { "kind": "zoomOut", "at": [12, 2, 0], "size": [2, 8, 4] },
+      { "kind": "zoomIn", "at": [14, 2, 0], "size": [2, 8, 4] },
+      { "kind": "water", "at": [16, -2, 0], "size": [6, 1, 8] } ])"),
+                                "Desert.json");
+  ASSERT_TRUE(r.file) << r.error;
+  const std::vector<Item>& items = r.file->stages[1].items;
+  ASSERT_EQ(items.size(), 13u);
+  const ItemKind kinds[] = {ItemKind::kCoin,     ItemKind::kCheckpoint, ItemKind::kTnt,
+                            ItemKind::kDrums,    ItemKind::kDrums,      ItemKind::kPlatform,
+                            ItemKind::kPlatform, ItemKind::kCrowd,      ItemKind::kStable9,
+                            ItemKind::kStable9Off, ItemKind::kZoomOut,  ItemKind::kZoomIn,
+                            ItemKind::kWater};
+  for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].kind, kinds[i]) << "items[" << i << "]";
+  EXPECT_FLOAT_EQ(items[1].at.y, 3.f);
+  EXPECT_FLOAT_EQ(items[3].drumsAt.z, 3.f);
+  EXPECT_EQ(items[3].count, 5);
+  EXPECT_EQ(items[4].count, 3) << "three drums unless told otherwise";
+  EXPECT_FLOAT_EQ(items[5].length, 6.f);
+  EXPECT_FLOAT_EQ(items[5].speed, -20.f) << "a platform may turn either way";
+  EXPECT_FLOAT_EQ(items[6].length, 8.f);
+  EXPECT_FLOAT_EQ(items[6].speed, 15.f);
+  EXPECT_EQ(items[7].people, 4);
+  EXPECT_FLOAT_EQ(items[8].size.x, 4.f);
+  EXPECT_FLOAT_EQ(items[12].size.x, 6.f);
+  EXPECT_FLOAT_EQ(items[12].at.y, -2.f);
+}
+
+TEST(StageFileTest, BrokenItemsNameTheEntryAndTheField) {
+  struct Case {
+    std::string items;
+    std::string error;
+  };
+  const std::string prefix = R"(Desert.json: stage 1, field )";
+  const Case cases[] = {
+      {R"({ "kind": "coin" })", prefix + R"("items": expected a list, got {"kind":"coin"})"},
+      {R"([ 7 ])", prefix + R"("items[0]": expected an object, got 7)"},
+      {R"([ { "kind": "coin", "at": [1, 1, 0] }, { "kind": "coin", "at": [2, 1, 0] },
+            { "kind": "ramp", "at": [3, 1, 0] } ])",
+       prefix + R"("items[2].kind": expected one of coin, checkpoint, tnt, drums, platform, crowd, )"
+                R"(stable9, stable9off, zoomOut, zoomIn, water, got "ramp")"},
+      {R"([ { "at": [3, 1, 0] } ])",
+       prefix + R"("items[0].kind": expected one of coin, checkpoint, tnt, drums, platform, crowd, )"
+                R"(stable9, stable9off, zoomOut, zoomIn, water, got nothing)"},
+      {R"([ { "kind": "coin", "at": [3, 1] } ])",
+       prefix + R"("items[0].at": expected a list of 3 numbers, got [3,1])"},
+      {R"([ { "kind": "drums", "at": [3, 1, 0] } ])",
+       prefix + R"("items[0].drums": expected a list of 3 numbers, got nothing)"},
+      {R"([ { "kind": "drums", "at": [3, 1, 0], "drums": [4, 4, 3], "count": 2.5 } ])",
+       prefix + R"("items[0].count": expected a whole number from 1 to 12, got 2.5)"},
+      {R"([ { "kind": "drums", "at": [3, 1, 0], "drums": [4, 4, 3], "count": 0 } ])",
+       prefix + R"("items[0].count": expected a whole number from 1 to 12, got 0)"},
+      {R"([ { "kind": "platform", "at": [3, 1, 0], "length": 0 } ])",
+       prefix + R"("items[0].length": expected a positive number, got 0)"},
+      {R"([ { "kind": "platform", "at": [3, 1, 0], "speed": "fast" } ])",
+       prefix + R"("items[0].speed": expected a number, got "fast")"},
+      {R"([ { "kind": "crowd", "at": [3, 0, 7], "people": 31 } ])",
+       prefix + R"("items[0].people": expected a whole number from 1 to 30, got 31)"},
+      {R"([ { "kind": "water", "at": [3, -2, 0] } ])",
+       prefix + R"("items[0].size": expected a list of 3 positive numbers, got nothing)"},
+      {R"([ { "kind": "stable9", "at": [3, 2, 0], "size": [4, -6, 8] } ])",
+       prefix + R"("items[0].size": expected a list of 3 positive numbers, got [4,-6,8])"},
+  };
+  for (const Case& c : cases) {
+    LoadResult r = parseStageFile(withItems(c.items), "Desert.json");
+    EXPECT_FALSE(r.file) << c.error;
+    EXPECT_EQ(r.error, c.error) << c.items;
+  }
+}
+
 TEST(StageFileTest, TheShippedStagesLoadAndCanBeFinished) {
   for (const char* scene : {"Marine", "City", "Desert", "Snow"}) {
     LoadResult r = loadStageFile(stageFilePath(scene));

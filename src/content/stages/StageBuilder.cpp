@@ -5,8 +5,13 @@
 #include <map>
 #include <string>
 
+#include "bike/StableBikeLevel9.h"
+#include "bike/StableBikeLevel9Disable.h"
+#include "content/CameraRig.h"
+#include "content/PropTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/os/Settings.h"
@@ -17,6 +22,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "session/Checkpoint.h"
 
 namespace rr::stages {
 namespace {
@@ -184,6 +190,83 @@ void zone(World& world, Transform& root, const Zone& z, int serial) {
              {0, 0, zz});
       visual(world, "Lamp", &o.transform(), Mesh::sphere(0.3f, 14, 8), unlit(Color::hex(0xffe14a)),
              {0, z.size.y / 2 + 0.2f, zz});
+    }
+  }
+}
+
+// Paints its gate's lamps the first time the bike's body passes through.
+class CheckpointGate : public BehaviourOf<CheckpointGate> {
+ public:
+  void onTriggerEnter(Collider& other) override {
+    if (passed_ || !other.gameObject().compareTag("Player")) return;
+    passed_ = true;
+    for (Checkpoint* c : gameObject().getComponentsInChildren<Checkpoint>()) c->CheckPointColorChanger();
+  }
+
+ private:
+  bool passed_ = false;
+};
+
+// A trigger box the wheel rays pass through.
+GameObject& volume(World& world, Transform& root, std::string name, const std::string& tag, Vector3 at,
+                   Vector3 size) {
+  GameObject& o = child(world, std::move(name), &root, at);
+  o.setTag(tag);
+  o.setLayer(layer::kIgnoreRaycast);
+  BoxCollider& box = o.addComponent<BoxCollider>();
+  box.setTrigger(true);
+  box.setSize(size);
+  return o;
+}
+
+void item(World& world, Transform& root, const Item& it, int serial) {
+  const std::string n = std::to_string(serial);
+  switch (it.kind) {
+    case ItemKind::kCoin:
+      buildCoin(world, it.at, &root);
+      break;
+    case ItemKind::kCheckpoint: {
+      zone(world, root, {"Checkpoint", it.at, {1.5f, 6, kTrackWidth}}, serial);
+      GameObject& gate = root.children().back()->gameObject();
+      gate.setName("CheckpointGate" + n);
+      gate.addComponent<CheckpointGate>();
+      for (Transform* part : gate.transform().children())
+        if (part->gameObject().name() == "Lamp")
+          part->gameObject().addComponent<Checkpoint>().objectToChangeColor =
+              part->gameObject().getComponent<MeshRenderer>();
+      break;
+    }
+    case ItemKind::kTnt:
+      buildTntGate(world, it.at, &root);
+      break;
+    case ItemKind::kDrums:
+      buildFallingDrums(world, it.at, it.drumsAt, it.count, &root);
+      break;
+    case ItemKind::kPlatform:
+      buildRotatingPlatform(world, it.at, it.length, it.speed, &root);
+      break;
+    case ItemKind::kCrowd:
+      buildCrowd(world, it.at, it.people, &root);
+      break;
+    case ItemKind::kStable9:
+      volume(world, root, "StableLevel9_" + n, kCameraVolumeTag, it.at, it.size)
+          .addComponent<StableBikeLevel9>();
+      break;
+    case ItemKind::kStable9Off:
+      volume(world, root, "StableLevel9Off" + n, kCameraVolumeTag, it.at, it.size)
+          .addComponent<StableBikeLevel9Disable>();
+      break;
+    case ItemKind::kZoomOut:
+      buildZoomOutVolume(world, {it.at, it.size}).transform().setParent(&root);
+      break;
+    case ItemKind::kZoomIn:
+      buildZoomInVolume(world, {it.at, it.size}).transform().setParent(&root);
+      break;
+    case ItemKind::kWater: {
+      GameObject& water = volume(world, root, "Water" + n, "Water", it.at, it.size);
+      visual(world, "Surface", &water.transform(), Mesh::box(), lit(Color::hex(0x2a8fc8), 0.9f, 0.6f),
+             {0, it.size.y / 2 - 0.05f, 0}, {}, {it.size.x, 0.1f, it.size.z});
+      break;
     }
   }
 }
@@ -385,6 +468,8 @@ BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int in
     zone(world, root.transform(), stage.zones[i], static_cast<int>(i));
   for (size_t i = 0; i < stage.obstacles.size(); ++i)
     obstacle(world, root.transform(), stage.obstacles[i], static_cast<int>(i));
+  for (size_t i = 0; i < stage.items.size(); ++i)
+    item(world, root.transform(), stage.items[i], static_cast<int>(i));
   GameObject& scenery = world.create("Scenery", &root.transform());
   for (const Prop& p : stage.props) buildProp(world, p, &scenery.transform());
   return out;

@@ -170,6 +170,65 @@ std::vector<Prop> props(const Place& at, const json& object, const std::string& 
   return out;
 }
 
+int whole(const Place& at, const json& object, const std::string& path, const std::string& key,
+          int lowest, int highest, int fallback) {
+  const json* v = member(object, key);
+  if (!v) return fallback;
+  if (!v->is_number_integer() || v->get<long long>() < lowest || v->get<long long>() > highest)
+    at.fail(join(path, key),
+            "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest), v);
+  return v->get<int>();
+}
+
+std::vector<Item> items(const Place& at, const json& object) {
+  std::vector<Item> out;
+  const json& list_ = list(at, object, "", "items");
+  for (size_t i = 0; i < list_.size(); ++i) {
+    const std::string p = indexed("", "items", i);
+    const json& e = entry(at, list_, i, p);
+    const json* kind = member(e, "kind");
+    const std::vector<std::string>& names = itemKinds();
+    size_t k = names.size();
+    if (kind && kind->is_string())
+      for (size_t n = 0; n < names.size(); ++n)
+        if (names[n] == kind->get<std::string>()) k = n;
+    if (k == names.size()) {
+      std::string all;
+      for (const std::string& n : names) all += (all.empty() ? "" : ", ") + n;
+      at.fail(join(p, "kind"), "one of " + all, kind);
+    }
+    Item item;
+    item.kind = static_cast<ItemKind>(k);
+    item.at = vector3(at, e, p, "at");
+    switch (item.kind) {
+      case ItemKind::kCoin:
+      case ItemKind::kCheckpoint:
+      case ItemKind::kTnt:
+        break;
+      case ItemKind::kDrums:
+        item.drumsAt = vector3(at, e, p, "drums");
+        item.count = whole(at, e, p, "count", 1, 12, 3);
+        break;
+      case ItemKind::kPlatform:
+        item.length = member(e, "length") ? positive(at, e, p, "length") : 8.f;
+        item.speed = optionalNumber(at, e, p, "speed", 15);
+        break;
+      case ItemKind::kCrowd:
+        item.people = whole(at, e, p, "people", 1, 30, 9);
+        break;
+      case ItemKind::kStable9:
+      case ItemKind::kStable9Off:
+      case ItemKind::kZoomOut:
+      case ItemKind::kZoomIn:
+      case ItemKind::kWater:
+        item.size = vector3(at, e, p, "size", true);
+        break;
+    }
+    out.push_back(item);
+  }
+  return out;
+}
+
 Segment segment(const Place& at, const json& e, const std::string& p) {
   Segment s;
   const json* kind = member(e, "kind");
@@ -231,6 +290,7 @@ Stage stage(std::string_view file, int index, const json& e) {
     s.obstacles.push_back(ob);
   }
   s.props = props(at, e, "", "props");
+  s.items = items(at, e);
   return s;
 }
 
@@ -266,6 +326,13 @@ const std::vector<std::string>& propKinds() {
   static const std::vector<std::string> kinds = {
       "palm", "hut", "boat", "building", "tower", "lamp", "cactus", "mesa",
       "rock", "pine", "snowman", "hill", "flag", "cloud"};
+  return kinds;
+}
+
+const std::vector<std::string>& itemKinds() {
+  static const std::vector<std::string> kinds = {
+      "coin",    "checkpoint", "tnt",    "drums",  "platform", "crowd",
+      "stable9", "stable9off", "zoomOut", "zoomIn", "water"};
   return kinds;
 }
 

@@ -22,9 +22,22 @@
 //           { "kind": "bump", "length": 6, "rise": 1 } ],  // a hump of that height
 //         "zones":     [ { "tag": "Checkpoint", "at": [60, 2, 0], "size": [2, 6, 8] } ],
 //         "obstacles": [ { "shape": "box", "at": [90, 1, 0], "size": [1, 1, 2], "color": "#8a5a2a" } ],
-//         "props":     [ { "kind": "cactus", "at": [30, 0, 9], "scale": 1.2 } ] } ] }
+//         "props":     [ { "kind": "cactus", "at": [30, 0, 9], "scale": 1.2 } ],
+//         "items":     [ { "kind": "coin", "at": [40, 1.5, 0] } ] } ] }
 //
-// "zones", "obstacles", "props" and "backdrop" may be left out; "scale"
+// "items" are the pieces with behaviours, each a kind, "at" and its own few fields:
+//   coin        at: the coin's centre
+//   checkpoint  at: the gate's centre (a 1.5 x 6 x 8 volume tagged "Checkpoint")
+//   tnt         at: the crate wall's foot; the blast volume lies 3 m before it
+//   drums       at: the release volume; "drums": the ledge's top; "count": 1 to 12 (3)
+//   platform    at: the hub; "length" (8) and "speed" in degrees a second (15)
+//   crowd       at: the row's centre; "people": 1 to 30 (9)
+//   stable9, stable9off, zoomOut, zoomIn, water
+//               at and "size": a volume switching the level-9 stabiliser on
+//               or off, starting the camera's zoom-out or zoom-in, or water
+//               (tag "Water") that sinks the bike
+//
+// "zones", "obstacles", "props", "items" and "backdrop" may be left out; "scale"
 // defaults to 1; an obstacle's "color" defaults to a neutral grey, a prop's to
 // its kind's own colour. Props and the backdrop are
 // scenery without colliders; obstacles are solid.
@@ -70,6 +83,25 @@ struct Prop {
   std::optional<Color> color;  // hill, rock, building: the kind's own colour when unset
 };
 
+enum class ItemKind {
+  kCoin, kCheckpoint, kTnt, kDrums, kPlatform, kCrowd,
+  kStable9, kStable9Off, kZoomOut, kZoomIn, kWater
+};
+
+struct Item {
+  ItemKind kind = ItemKind::kCoin;
+  Vector3 at;
+  Vector3 size{2, 6, 8};  // the volume kinds
+  Vector3 drumsAt;        // drums: the ledge's top
+  int count = 3;          // drums
+  float length = 8;       // platform
+  float speed = 15;       // platform, degrees a second
+  int people = 9;         // crowd
+};
+
+// The names of the item kinds, in ItemKind order.
+const std::vector<std::string>& itemKinds();
+
 struct Look {
   Color skyTop, skyHorizon, skyBottom, ambient, fogColor;
   float fogDensity = 0;
@@ -92,6 +124,7 @@ struct Stage {
   std::vector<Zone> zones;
   std::vector<Obstacle> obstacles;
   std::vector<Prop> props;
+  std::vector<Item> items;
 };
 
 struct StageFile {
