@@ -176,24 +176,6 @@ void finishGate(World& world, Transform& root, Vector3 at, float groundY) {
          {1.6f, 0.04f, kTrackWidth});
 }
 
-void zone(World& world, Transform& root, const Zone& z, int serial) {
-  GameObject& o = child(world, z.tag + std::to_string(serial), &root, z.at);
-  o.setTag(z.tag);
-  BoxCollider& box = o.addComponent<BoxCollider>();
-  box.setTrigger(true);
-  box.setSize(z.size);
-  if (z.tag == "Checkpoint") {
-    // A pair of banded poles on either side of the track.
-    auto band = lit(Color::hex(0x1f8fff), 0.5f, 0.3f);
-    for (float zz : {-kTrackWidth / 2 - 0.4f, kTrackWidth / 2 + 0.4f}) {
-      visual(world, "Pole", &o.transform(), Mesh::cylinder(0.12f, z.size.y, 10), band,
-             {0, 0, zz});
-      visual(world, "Lamp", &o.transform(), Mesh::sphere(0.3f, 14, 8), unlit(Color::hex(0xffe14a)),
-             {0, z.size.y / 2 + 0.2f, zz});
-    }
-  }
-}
-
 // Paints its gate's lamps the first time the bike's body passes through.
 class CheckpointGate : public BehaviourOf<CheckpointGate> {
  public:
@@ -206,6 +188,26 @@ class CheckpointGate : public BehaviourOf<CheckpointGate> {
  private:
   bool passed_ = false;
 };
+
+void zone(World& world, Transform& root, const Zone& z, int serial) {
+  GameObject& o = child(world, z.tag + std::to_string(serial), &root, z.at);
+  o.setTag(z.tag);
+  BoxCollider& box = o.addComponent<BoxCollider>();
+  box.setTrigger(true);
+  box.setSize(z.size);
+  if (z.tag == "Checkpoint") {
+    // A pair of banded poles on either side of the track.
+    auto band = lit(Color::hex(0x1f8fff), 0.5f, 0.3f);
+    for (float zz : {-kTrackWidth / 2 - 0.4f, kTrackWidth / 2 + 0.4f}) {
+      visual(world, "Pole", &o.transform(), Mesh::cylinder(0.12f, z.size.y, 10), band,
+             {0, 0, zz});
+      GameObject& lamp = visual(world, "Lamp", &o.transform(), Mesh::sphere(0.3f, 14, 8),
+                                unlit(Color::hex(0xffe14a)), {0, z.size.y / 2 + 0.2f, zz});
+      lamp.addComponent<Checkpoint>().objectToChangeColor = lamp.getComponent<MeshRenderer>();
+    }
+    o.addComponent<CheckpointGate>();
+  }
+}
 
 // A trigger box the wheel rays pass through.
 GameObject& volume(World& world, Transform& root, std::string name, const std::string& tag, Vector3 at,
@@ -222,25 +224,20 @@ GameObject& volume(World& world, Transform& root, std::string name, const std::s
 void item(World& world, Transform& root, const Item& it, int serial) {
   const std::string n = std::to_string(serial);
   switch (it.kind) {
+    // The props' own volumes carry the tag the rider passes through unharmed
+    // (an untagged volume would count as a crash).
     case ItemKind::kCoin:
-      buildCoin(world, it.at, &root);
+      buildCoin(world, it.at, &root).setTag(kCameraVolumeTag);
       break;
     case ItemKind::kCheckpoint: {
-      zone(world, root, {"Checkpoint", it.at, {1.5f, 6, kTrackWidth}}, serial);
-      GameObject& gate = root.children().back()->gameObject();
-      gate.setName("CheckpointGate" + n);
-      gate.addComponent<CheckpointGate>();
-      for (Transform* part : gate.transform().children())
-        if (part->gameObject().name() == "Lamp")
-          part->gameObject().addComponent<Checkpoint>().objectToChangeColor =
-              part->gameObject().getComponent<MeshRenderer>();
+      zone(world, root, {"Checkpoint", it.at, {1.5f, 6, kTrackWidth}}, 100 + serial);
       break;
     }
     case ItemKind::kTnt:
-      buildTntGate(world, it.at, &root);
+      buildTntGate(world, it.at, &root).trigger->setTag(kCameraVolumeTag);
       break;
     case ItemKind::kDrums:
-      buildFallingDrums(world, it.at, it.drumsAt, it.count, &root);
+      buildFallingDrums(world, it.at, it.drumsAt, it.count, &root).trigger->setTag(kCameraVolumeTag);
       break;
     case ItemKind::kPlatform:
       buildRotatingPlatform(world, it.at, it.length, it.speed, &root);
