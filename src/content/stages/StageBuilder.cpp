@@ -461,6 +461,10 @@ BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int in
   out.start = &start;
   finishGate(world, root.transform(), stage.finish, groundAtFinish);
   out.finish = root.transform().find("Finish") ? &root.transform().find("Finish")->gameObject() : nullptr;
+  // Just before the line the camera turns to the finish view.
+  buildCompleteCameraVolume(world, {stage.finish - Vector3{3, 0, 0}, {1, 8, kTrackWidth}}, nullptr)
+      .transform()
+      .setParent(&root.transform());
   for (size_t i = 0; i < stage.zones.size(); ++i)
     zone(world, root.transform(), stage.zones[i], static_cast<int>(i));
   for (size_t i = 0; i < stage.obstacles.size(); ++i)

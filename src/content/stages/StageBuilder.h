@@ -1,7 +1,9 @@
 #pragma once
 // Turns a stage file's data into scene objects: the ground profile as boxes
 // and convex pieces (each well under 100 m), the pits below the gaps, the
-// finish volume tagged "Complete", tagged zones, solid obstacles and scenery.
+// finish volume tagged "Complete" with the finish-view camera volume just
+// before it, tagged zones (checkpoint gates light up when the bike passes),
+// the items with their behaviours, solid obstacles and scenery.
 // Also the environment-wide look: sky, fog, ambient light and the backdrop.
 
 #include <memory>

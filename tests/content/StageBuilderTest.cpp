@@ -1,0 +1,145 @@
+// A stage built from its file: the items become working props and volumes.
+#include "content/stages/StageBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bike/StableBikeLevel9.h"
+#include "bike/StableBikeLevel9Disable.h"
+#include "cameras/CompleteCameraPosition.h"
+#include "platform/core/Layers.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "props/CoinsCollectable.h"
+#include "session/BodyTrigger.h"
+#include "session/Checkpoint.h"
+#include "support/PhysicsFixture.h"
+
+namespace rr::test {
+namespace {
+
+using stages::LoadResult;
+
+const char* kFile = R"({ "environment": "Desert",
+  "look": { "skyTop": "#3f7fd6", "skyHorizon": "#f2d7a8", "skyBottom": "#a08060",
+    "ambient": "#6a5a4a", "fogColor": "#e8cfa0", "fogDensity": 0.008, "sunColor": "#fff0d0",
+    "sunIntensity": 1.1, "sunAngles": [50, -30, 0], "groundTop": "#d9b77a",
+    "groundSide": "#a47a48", "groundTexture": "sand", "pitColor": "#6b4a2a",
+    "plainColor": "#d2ad70", "plainHeight": -2 },
+  "stages": [ { "name": "Test Run", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [80, 3, 0],
+    "track": [ { "kind": "flat", "length": 120 } ],
+    "zones": [ { "tag": "boost", "at": [5, 1.5, 0], "size": [1, 3, 8] } ],
+    "items": [
+      { "kind": "coin", "at": [0, 1, 0] },
+      { "kind": "checkpoint", "at": [10, 3, 0] },
+      { "kind": "tnt", "at": [20, 0, 0] },
+      { "kind": "drums", "at": [30, 2, 0], "drums": [34, 3, 3], "count": 2 },
+      { "kind": "platform", "at": [40, 4, 6] },
+      { "kind": "crowd", "at": [45, -2, 7], "people": 3 },
+      { "kind": "stable9", "at": [50, 3, 0], "size": [4, 6, 8] },
+      { "kind": "stable9off", "at": [55, 3, 0], "size": [1, 6, 8] },
+      { "kind": "zoomOut", "at": [60, 3, 0], "size": [2, 8, 8] },
+      { "kind": "zoomIn", "at": [65, 3, 0], "size": [2, 8, 8] },
+      { "kind": "water", "at": [70, -2.5, 0], "size": [6, 1, 8] } ] } ] })";
+
+class StageBuilderTest : public PhysicsFixture {
+ protected:
+  StageBuilderTest() {
+    LoadResult r = stages::parseStageFile(kFile, "Test.json");
+    EXPECT_TRUE(r.file) << r.error;
+    if (!r.file) return;
+    built_ = stages::buildStage(world(), r.file->stages[0], r.file->look, 0);
+    built_.root->setActive(true);
+    step();
+  }
+  ~StageBuilderTest() override { shutdown(); }
+
+  GameObject& root() { return *built_.root; }
+  template <class T>
+  GameObject* holder() {
+    const auto all = root().getComponentsInChildren<T>();
+    return all.empty() ? nullptr : &all.front()->gameObject();
+  }
+  // A kinematic body tagged `tag` put down at `at`.
+  GameObject& rider(Vector3 at, const std::string& tag = "Player") {
+    GameObject& o = box(at, {0.5f, 0.5f, 0.5f}, 1, "Rider");
+    o.getComponent<Rigidbody>()->setKinematic(true);
+    o.setTag(tag);
+    physicsSteps(3);
+    return o;
+  }
+
+  stages::BuiltStage built_;
+};
+
+TEST_F(StageBuilderTest, EveryVolumeCarriesATagTheRiderKnowsAndOnlyWaterSinksIt) {
+  for (BoxCollider* box : root().getComponentsInChildren<BoxCollider>()) {
+    if (!box->isTrigger()) continue;
+    const std::string& tag = box->gameObject().tag();
+    EXPECT_TRUE(BodyTrigger::isKnownTag(tag) || tag == "Water")
+        << box->gameObject().name() << " is tagged \"" << tag << "\": the rider would crash on it";
+  }
+}
+
+TEST_F(StageBuilderTest, VolumesSitWhereTheFileSaysWithTheirBehaviours) {
+  struct Case {
+    const char* what;
+    GameObject* object;
+    Vector3 at;
+    const char* tag;
+  };
+  GameObject* zoomOut = nullptr;
+  GameObject* zoomIn = nullptr;
+  GameObject* water = nullptr;
+  for (BoxCollider* box : root().getComponentsInChildren<BoxCollider>()) {
+    const std::string& tag = box->gameObject().tag();
+    if (tag == "ZoomOut") zoomOut = &box->gameObject();
+    if (tag == "ZoomIn") zoomIn = &box->gameObject();
+    if (tag == "Water") water = &box->gameObject();
+  }
+  const Case cases[] = {
+      {"coin", holder<CoinsCollectable>(), {0, 1, 0}, "SketchFab"},
+      {"stabiliser on", holder<StableBikeLevel9>(), {50, 3, 0}, "SketchFab"},
+      {"stabiliser off", holder<StableBikeLevel9Disable>(), {55, 3, 0}, "SketchFab"},
+      {"zoom out", zoomOut, {60, 3, 0}, "ZoomOut"},
+      {"zoom in", zoomIn, {65, 3, 0}, "ZoomIn"},
+      {"water", water, {70, -2.5f, 0}, "Water"},
+      {"finish view", holder<CompleteCameraPosition>(), {77, 3, 0}, "SketchFab"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.object) << c.what;
+    EXPECT_EQ(c.object->tag(), c.tag) << c.what;
+    const Vector3 p = c.object->transform().position();
+    EXPECT_NEAR(p.x, c.at.x, 1e-4f) << c.what;
+    EXPECT_NEAR(p.y, c.at.y, 1e-4f) << c.what;
+    EXPECT_TRUE(c.object->transform().isChildOf(root().transform())) << c.what << " goes with its stage";
+  }
+  EXPECT_EQ(holder<StableBikeLevel9>()->layer(), layer::kIgnoreRaycast) << "wheel rays pass through";
+  const Vector3 size = water->getComponent<BoxCollider>()->size();
+  EXPECT_FLOAT_EQ(size.x, 6.f);
+}
+
+TEST_F(StageBuilderTest, ACheckpointGateLightsUpWhenTheBikePassesAndNotForAnythingElse) {
+  GameObject* gate = holder<Checkpoint>();
+  ASSERT_TRUE(gate);
+  auto lamps = root().getComponentsInChildren<Checkpoint>();
+  ASSERT_FALSE(lamps.empty());
+  const Color unlitColour = lamps.front()->objectToChangeColor->material()->color();
+  rider({10, 3, 0}, "Untagged");
+  for (Checkpoint* lamp : lamps)
+    EXPECT_EQ(lamp->objectToChangeColor->material()->color(), unlitColour) << "only the bike lights it";
+  rider({10, 3, 0});
+  for (Checkpoint* lamp : lamps)
+    EXPECT_EQ(lamp->objectToChangeColor->material()->color(), lamp->activatedColor);
+}
+
+TEST_F(StageBuilderTest, TheBikeTakesTheStagesCoin) {
+  prefs().setInt("TotalCoins", 5);
+  rider({0, 1, 0});
+  EXPECT_EQ(prefs().getInt("TotalCoins"), 15);
+  EXPECT_FALSE(holder<CoinsCollectable>()) << "the coin is gone";
+}
+
+}  // namespace
+}  // namespace rr::test
