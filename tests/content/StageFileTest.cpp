@@ -180,8 +180,10 @@ TEST(StageFileTest, TheShippedStagesLoadAndCanBeFinished) {
       EXPECT_GE(s.originX + length, s.finish.x) << scene << " stage " << i << ": ground reaches the finish";
       for (const Item& item : s.items) {
         EXPECT_GE(item.at.x, s.originX) << scene << " stage " << i << ": items stand along the track";
-        if (item.kind == ItemKind::kCoin)
-          EXPECT_LT(item.at.x, s.finish.x) << scene << " stage " << i << ": a coin past the line cannot be taken";
+        if (item.kind == ItemKind::kCoin) {
+          EXPECT_LT(item.at.x, s.finish.x)
+              << scene << " stage " << i << ": a coin past the line cannot be taken";
+        }
       }
     }
   }
