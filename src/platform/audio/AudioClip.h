@@ -25,7 +25,7 @@ class AudioClip {
   // From float samples in [-1, 1] (clamped).
   static std::shared_ptr<AudioClip> fromSamples(std::string name, int sampleRate, int channels,
                                                 const std::vector<float>& samples);
-  // A mono sine tone, for tests and placeholders.
+  // A mono sine tone, for tests and tone signals.
   static std::shared_ptr<AudioClip> sine(std::string name, float frequency, float seconds,
                                          float amplitude = 0.5f, int sampleRate = 44100);
 
