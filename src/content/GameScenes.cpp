@@ -1,6 +1,8 @@
 #include "content/GameScenes.h"
 
 #include "content/AdsContent.h"
+#include "content/FrontEndScenes.h"
+#include "content/GarageScenes.h"
 #include "content/LevelScenes.h"
 #include "content/PlainScreen.h"
 #include "content/SoundBank.h"
@@ -37,10 +39,14 @@ void addMusicService(World& world) {
 
 void registerGameScenes(SceneManager& scenes) {
   for (std::string_view name : kBuildList) {
-    // The level scenes are built; every other screen is plain until its own content is.
     scenes.add(std::string(name), [name](World& world) {
       addSessionObjects(world);
       if (isLevelScene(name)) buildLevelScene(world, name);
+      else if (name == "Splash") buildSplashScene(world);
+      else if (name == "Menu") buildMenuScene(world);
+      else if (name == "LevelModes") buildLevelModesScene(world);
+      else if (name == "Garage") buildGarageScene(world);
+      else if (name == "HumanGarage") buildHumanGarageScene(world);
       else buildPlainScreen(world, name);
     });
   }
