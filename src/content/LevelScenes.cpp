@@ -17,6 +17,7 @@
 #include "platform/os/Settings.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
@@ -416,6 +417,11 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   gm.playerBikessssss = std::move(bikes);
   gm.MyCharctarMaterial = riderMaterial();
   gm.MyCharctarTexture = riderLooks(world);
+  // What a tunnel turns into while the rider is inside it: faint glass.
+  gm.tubeTransparent = Material::lit(Color{0.75f, 0.85f, 0.95f, 0.18f}, 0.8f, 0.5f);
+  gm.tubeTransparent->blend = BlendMode::kAlpha;
+  gm.tubeTransparent->twoSided = true;
+  gm.tubeTransparent->renderQueue = 3000;
 
   GameObject& canvas = world.create("Canvas");
   canvas.addComponent<Canvas>();

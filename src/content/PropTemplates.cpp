@@ -1,11 +1,16 @@
 #include "content/PropTemplates.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
@@ -18,10 +23,12 @@
 #include "props/CoinsCollectable.h"
 #include "props/EnableAnimation.h"
 #include "props/EnableRigidbody.h"
+#include "props/Fireworks.h"
 #include "props/MakeChild.h"
 #include "props/RotatePlatform.h"
 #include "props/TNTExplosion.h"
 #include "props/Unchild.h"
+#include "content/SoundBank.h"
 
 namespace rr {
 namespace {
@@ -54,6 +61,7 @@ GameObject& visual(World& world, std::string name, Transform* parent, std::share
 GameObject& triggerVolume(World& world, std::string name, Transform* parent, Vector3 localPosition,
                           Vector3 size) {
   GameObject& o = node(world, std::move(name), parent, localPosition);
+  o.setTag(kPropVolumeTag);
   auto& c = o.addComponent<BoxCollider>();
   c.setSize(size);
   c.setTrigger(true);
@@ -71,6 +79,13 @@ Animator& loopingAnimator(GameObject& o, const std::string& name, AnimatedProper
   auto& animator = o.addComponent<Animator>();
   animator.baseLayer().state(name, clip);
   return animator;
+}
+
+// An audio source on `o` with a generated sound, heard near it.
+void sound(GameObject& o, std::string_view name, float volume = 1) {
+  auto& source = o.addComponent<AudioSource>();
+  source.clip = soundClip(name, o.world().engine().log());
+  source.setVolume(volume);
 }
 
 void crateStack(World& world, Transform* parent, bool dynamic) {
@@ -114,7 +129,8 @@ TntGate buildTntGate(World& world, Vector3 at, Transform* parent) {
                               lit(Color::hex(0xd3261c), 0.5f, 0.4f), {-0.9f, 0.45f, -0.9f});
   visual(world, "Label", &barrel.transform(), Mesh::cylinder(0.36f, 0.3f, 20), lit(Color::hex(0xf2e6c8)), {});
 
-  GameObject& debris = node(world, "Debris", &root.transform(), {});
+  // Blown off to the far side of the track.
+  GameObject& debris = node(world, "Debris", &root.transform(), {0.6f, 0, 3.4f});
   crateStack(world, &debris.transform(), true);
   GameObject& blast = node(world, "Blast", &debris.transform(), {0, 1.2f, 0}, {-90, 0, 0});
   auto& fire = blast.addComponent<ParticleSystem>();
@@ -218,22 +234,34 @@ void dressDeck(World& world, CarrierLook look, Transform& deck) {
 }  // namespace
 
 Carrier buildCarrier(World& world, CarrierLook look, Vector3 boardAt, Vector3 leaveAt, float seconds,
-                     Transform* parent) {
+                     Transform* parent, float deckLength) {
   World::Batch batch(world);
   GameObject& deck = node(world, "Carrier", parent, boardAt);
-  deck.addComponent<BoxCollider>().setSize({6, 0.3f, 3.2f});
+  deck.addComponent<BoxCollider>().setSize({deckLength, 0.3f, 3.2f});
   deck.getComponent<BoxCollider>()->setCenter({0, -0.15f, 0});
   deck.addComponent<Rigidbody>().setKinematic(true);
-  dressDeck(world, look, deck.transform());
+  GameObject& dress = node(world, "Dress", &deck.transform(), {});
+  dress.transform().setLocalScale({deckLength / 6.f, 1, 1});
+  dressDeck(world, look, dress.transform());
+  // The deck rides low on the way and comes up level with the far side only
+  // at the end, so the bike reaches the leaving volume once it has arrived.
+  const Vector3 low{0, -kCarrierDip, 0};
+  const float settle = std::min(1.2f, seconds / 4);
   auto trip = std::make_shared<AnimationClip>("Trip");
-  trip->position("", {{0, boardAt}, {seconds, leaveAt}});
+  trip->position("", {{0, boardAt},
+                      {settle, boardAt + low},
+                      {seconds - settle, leaveAt + low},
+                      {seconds, leaveAt}});
   auto& animator = deck.addComponent<Animator>();
   animator.baseLayer().state("Trip", trip);
 
-  GameObject& board = triggerVolume(world, "MakeChild", parent, boardAt + Vector3{0, 1.5f, 0}, {1, 3, kTrackWidth});
+  const float rear = -deckLength / 2 + 1.5f;
+  GameObject& board = triggerVolume(world, "MakeChild", parent, boardAt + Vector3{rear, 1.5f, 0}, {1, 3, kTrackWidth});
   board.addComponent<MakeChild>().makeChildOf = &deck;
   board.addComponent<EnableAnimation>().animatedObject = &animator;
-  GameObject& leave = triggerVolume(world, "Unchild", parent, leaveAt + Vector3{2.5f, 1.5f, 0}, {1, 3, kTrackWidth});
+  // Over the whole deck where it stops, above where it rides on the way.
+  GameObject& leave = triggerVolume(world, "Unchild", parent, leaveAt + Vector3{0, 1.8f, 0},
+                                    {deckLength, 2.4f, kTrackWidth});
   leave.addComponent<Unchild>();
   return {&deck, &board, &leave};
 }
@@ -278,6 +306,253 @@ GameObject& buildCrowd(World& world, Vector3 at, int people, Transform* parent) 
     fan.addComponent<Audience>().MyAnimationNumber = i % 3;
   }
   return crowd;
+}
+
+GameObject& buildPunch(World& world, Vector3 at, Transform* parent) {
+  World::Batch batch(world);
+  GameObject& trap = node(world, "PunchTrap", parent, at);
+  const auto red = lit(Color::hex(0xd0202a), 0.6f, 0.4f);
+  const auto steel = lit(Color::hex(0x8d939b), 0.7f, 0.6f);
+  // Children 0 and 1: the gloves, swinging in across the track when struck.
+  for (int side = 0; side < 2; ++side) {
+    const float z = side == 0 ? -kTrackWidth - 0.6f : kTrackWidth + 0.6f;
+    GameObject& arm = node(world, side == 0 ? "GloveNear" : "GloveFar", &trap.transform(), {0, 1.6f, z});
+    visual(world, "Spring", &arm.transform(), Mesh::cylinder(0.12f, 1.8f, 12), steel,
+           {0, 0, side == 0 ? 0.9f : -0.9f}, {90, 0, 0});
+    visual(world, "Glove", &arm.transform(), Mesh::sphere(0.45f, 18, 12), red,
+           {0, 0, side == 0 ? 1.9f : -1.9f}, {}, {1.1f, 0.9f, 1.2f});
+    auto swing = std::make_shared<AnimationClip>("Swing", true);
+    swing->rotation("", {{0, {0, 0, 0}}, {0.15f, {0, side == 0 ? -35.f : 35.f, 0}}, {0.4f, {0, 0, 0}}});
+    auto& animator = arm.addComponent<Animator>();
+    animator.baseLayer().state("Swing", swing);
+    animator.setEnabled(false);
+    visual(world, "Post", &trap.transform(), Mesh::box({0.3f, 2.2f, 0.3f}), steel, {0, 1.1f, z});
+  }
+  // The striker plate the wheels roll onto.
+  GameObject& plate = visual(world, "Striker", &trap.transform(), Mesh::box({1.2f, 0.12f, 2 * kTrackWidth}),
+                             lit(Color::hex(0xffd21f), 0.5f, 0.3f), {0, 0.06f, 0});
+  plate.setTag("punch");
+  plate.addComponent<BoxCollider>().setSize({1.2f, 0.12f, 2 * kTrackWidth});
+  return trap;
+}
+
+GameObject& buildHelicopter(World& world, Vector3 at, Transform* parent) {
+  World::Batch batch(world);
+  constexpr float kHover = 8.f;
+  GameObject& heli = node(world, "Helicopter", parent, at + Vector3{0, kHover, 0});
+  const auto paint = lit(Color::hex(0x2c6e49), 0.6f, 0.4f);
+  const auto dark = lit(Color::hex(0x22272e), 0.5f, 0.4f);
+  // Child 0: the sling, ending in the volume on the track.
+  GameObject& sling = node(world, "Sling", &heli.transform(), {});
+  visual(world, "Rope", &sling.transform(), Mesh::cylinder(0.04f, kHover - 1.f, 6), dark,
+         {0, -(kHover - 1.f) / 2 - 0.6f, 0});
+  GameObject& hook = triggerVolume(world, "TakeAway", &sling.transform(), {0, -kHover + 0.3f, 0},
+                                   {1.5f, 0.6f, 2 * kTrackWidth});
+  hook.setTag("heliTakeAway");
+  visual(world, "Cradle", &hook.transform(), Mesh::box({1.5f, 0.08f, 2.2f}), lit(Color::hex(0xe8a21a)),
+         {0, -0.25f, 0});
+  visual(world, "Cabin", &heli.transform(), Mesh::capsule(1.1f, 4.f, 18), paint, {0, 0.4f, 0}, {0, 0, 90});
+  visual(world, "Glass", &heli.transform(), Mesh::sphere(0.9f, 16, 10), lit(Color::hex(0x9fd3f0), 0.9f, 0.8f),
+         {1.5f, 0.6f, 0});
+  visual(world, "Tail", &heli.transform(), Mesh::box({4.f, 0.35f, 0.35f}), paint, {-3.6f, 0.8f, 0});
+  for (float z : {-0.8f, 0.8f})
+    visual(world, "Skid", &heli.transform(), Mesh::box({3.f, 0.1f, 0.1f}), dark, {0, -0.9f, z});
+  GameObject& rotor = node(world, "Rotor", &heli.transform(), {0, 1.7f, 0}, {-90, 0, 0});
+  rotor.addComponent<RotatePlatform>().speed = 900;
+  visual(world, "Blade", &rotor.transform(), Mesh::box({7.f, 0.3f, 0.05f}), dark, {});
+  visual(world, "Blade", &rotor.transform(), Mesh::box({0.3f, 7.f, 0.05f}), dark, {});
+  // Held until the rear wheel has left the sling's volume, then away and up.
+  auto away = std::make_shared<AnimationClip>("FlyAway");
+  const Vector3 hover = at + Vector3{0, kHover, 0};
+  away->position("", {{0, hover}, {1.5f, hover + Vector3{6, 6, 0}}, {4.f, hover + Vector3{30, 30, 0}}});
+  auto& animator = heli.addComponent<Animator>();
+  animator.baseLayer().state("FlyAway", away);
+  animator.setEnabled(false);
+  return heli;
+}
+
+GameObject& buildJumpingBall(World& world, Vector3 at, Transform* parent) {
+  World::Batch batch(world);
+  constexpr float kRadius = 0.5f;
+  GameObject& ball = visual(world, "JumpingBall", parent, Mesh::sphere(kRadius, 24, 14),
+                            lit(Color::hex(0xff5fa2), 0.8f, 0.6f), at + Vector3{0, -kRadius * 0.4f, 0});
+  ball.setTag("jumpingBall");
+  ball.addComponent<SphereCollider>().setRadius(kRadius);
+  visual(world, "Band", &ball.transform(), Mesh::torus(kRadius, 0.05f, 24, 6), lit(Color::hex(0xffffff)),
+         {}, {90, 0, 0});
+  return ball;
+}
+
+GameObject& buildBreakableBridge(World& world, Vector3 from, float length, Transform* parent) {
+  World::Batch batch(world);
+  GameObject& bridge = node(world, "Bridge", parent, from);
+  const int planks = std::max(1, static_cast<int>(length / 1.6f + 0.5f));
+  const float step = length / static_cast<float>(planks);
+  const Color woods[] = {Color::hex(0xa0703f), Color::hex(0x8c5f34), Color::hex(0xb07d48)};
+  for (int i = 0; i < planks; ++i) {
+    GameObject& plank = visual(world, "Plank" + std::to_string(i), &bridge.transform(),
+                               Mesh::box({step - 0.06f, 0.25f, 2 * kTrackWidth}),
+                               lit(woods[i % 3], 0.2f, 0.05f),
+                               {(static_cast<float>(i) + 0.5f) * step, -0.125f, 0});
+    plank.setTag("Breakable");
+    plank.addComponent<BoxCollider>().setSize({step - 0.06f, 0.25f, 2 * kTrackWidth});
+  }
+  for (float z : {-kTrackWidth - 0.2f, kTrackWidth + 0.2f})
+    visual(world, "Rope", &bridge.transform(), Mesh::box({length, 0.06f, 0.06f}), lit(Color::hex(0xd8c8a0)),
+           {length / 2, 0.8f, z});
+  return bridge;
+}
+
+FallingDrums buildRollingDrums(World& world, Vector3 triggerAt, Vector3 drumsAt, int count, Transform* parent) {
+  World::Batch batch(world);
+  GameObject& chock = visual(world, "Chock", parent, Mesh::wedge({0.6f, 0.5f, 2 * kTrackWidth}),
+                             lit(Color::hex(0x6b4a2a)), drumsAt + Vector3{-0.9f, 0.25f, 0});
+  GameObject& trigger = triggerVolume(world, "RollTrigger", parent, triggerAt, {1, 4, 2 * kTrackWidth});
+  auto& release = trigger.addComponent<EnableRigidbody>();
+  release.multipleRigidbody = true;
+  const Color paints[] = {Color::hex(0xe0b020), Color::hex(0x3a7d44), Color::hex(0xb8322a)};
+  for (int i = 0; i < count; ++i) {
+    GameObject& drum = visual(world, "RollingDrum" + std::to_string(i), parent, Mesh::cylinder(0.4f, 1.0f, 22),
+                              lit(paints[i % 3], 0.6f, 0.5f),
+                              drumsAt + Vector3{static_cast<float>(i) * 0.85f, 0.41f,
+                                                (static_cast<float>(i % 3) - 1) * 1.1f},
+                              {90, 0, 0});
+    drum.setTag("RollingDrums");
+    for (float ring : {-0.3f, 0.3f})
+      visual(world, "Ring", &drum.transform(), Mesh::cylinder(0.41f, 0.06f, 22), lit(Color::hex(0x3a3a3a)),
+             {0, ring, 0});
+    auto& shape = drum.addComponent<CylinderCollider>();
+    shape.setRadius(0.4f);
+    shape.setHeight(1.0f);
+    auto& body = drum.addComponent<Rigidbody>();
+    body.setMass(5);
+    body.setKinematic(true);
+    release.bodies.push_back(&body);
+    sound(drum, "drop", 0.8f);
+  }
+  return {&trigger, &chock};
+}
+
+GameObject& buildTube(World& world, Vector3 from, float length, float height, Transform* parent) {
+  World::Batch batch(world);
+  // A half-round shell over the track, open at both ends, drawn from inside and out.
+  MeshBuilder b;
+  constexpr int kSteps = 16;
+  const float radius = std::max(height, 2 * kTrackWidth / 2 + 1.f);
+  const float half = length / 2;
+  for (int i = 0; i < kSteps; ++i) {
+    const float a0 = 3.14159265f * static_cast<float>(i) / kSteps;
+    const float a1 = 3.14159265f * static_cast<float>(i + 1) / kSteps;
+    const Vector3 p0{0, height * std::sin(a0), radius * std::cos(a0)};
+    const Vector3 p1{0, height * std::sin(a1), radius * std::cos(a1)};
+    const Vector3 n = Vector3{0, std::sin((a0 + a1) / 2), std::cos((a0 + a1) / 2)};
+    for (float sign : {1.f, -1.f}) {
+      const Vector3 nn = n * sign;
+      const uint32_t v0 = b.vertex(p0 + Vector3{-half, 0, 0}, nn);
+      const uint32_t v1 = b.vertex(p0 + Vector3{half, 0, 0}, nn);
+      const uint32_t v2 = b.vertex(p1 + Vector3{half, 0, 0}, nn);
+      const uint32_t v3 = b.vertex(p1 + Vector3{-half, 0, 0}, nn);
+      if (sign > 0) {
+        b.triangle(v0, v2, v1);
+        b.triangle(v0, v3, v2);
+      } else {
+        b.triangle(v0, v1, v2);
+        b.triangle(v0, v2, v3);
+      }
+    }
+  }
+  GameObject& tube = visual(world, "Tube", parent, b.build("Tube"), lit(Color::hex(0x7f8c99), 0.5f, 0.3f),
+                            from + Vector3{half, 0, 0});
+  tube.setTag("tube");
+  auto& box = tube.addComponent<BoxCollider>();
+  box.setTrigger(true);
+  box.setSize({length, height, 2 * kTrackWidth});
+  box.setCenter({0, height / 2, 0});
+  for (float x : {-half, half})
+    visual(world, "Ring", &tube.transform(), Mesh::torus(radius, 0.18f, 32, 8), lit(Color::hex(0xf0b423)),
+           {x, 0, 0}, {0, 90, 0}, {1, height / radius, 1});
+  return tube;
+}
+
+GameObject& buildStones(World& world, Vector3 at, float height, Transform* parent) {
+  World::Batch batch(world);
+  GameObject& stones = node(world, "Stones", parent, at + Vector3{0, 1.5f, 0});
+  stones.setTag("stones");
+  auto& box = stones.addComponent<BoxCollider>();
+  box.setTrigger(true);
+  box.setSize({1.5f, 3, 2 * kTrackWidth});
+  const auto rock = lit(Color::hex(0x7b756c), 0.2f, 0.1f);
+  visual(world, "Boulder", &stones.transform(), Mesh::sphere(1.1f, 14, 9), rock, {0.4f, height - 1.5f, 0},
+         {0, 0, 20}, {1.2f, 0.9f, 1.0f});
+  visual(world, "Pebble", &stones.transform(), Mesh::sphere(0.6f, 10, 7), rock, {-0.6f, height - 2.f, 1.2f});
+  return stones;
+}
+
+GameObject& buildBanner(World& world, Vector3 at, Transform* parent) {
+  World::Batch batch(world);
+  GameObject& frame = node(world, "BannerGate", parent, at);
+  const auto post = lit(Color::hex(0xe9e9e9), 0.5f, 0.3f);
+  for (float z : {-kTrackWidth - 0.3f, kTrackWidth + 0.3f})
+    visual(world, "Post", &frame.transform(), Mesh::cylinder(0.1f, 3.4f, 10), post, {0, 1.7f, z});
+  GameObject& paper = visual(world, "Banner", &frame.transform(), Mesh::box({0.06f, 2.8f, 2 * kTrackWidth}),
+                             lit(Color::hex(0xf7f0d8), 0.1f, 0.05f), {0, 1.6f, 0});
+  paper.setTag("DontFail");
+  paper.addComponent<BoxCollider>().setSize({0.06f, 2.8f, 2 * kTrackWidth});
+  sound(paper, "tree", 0.7f);
+  visual(world, "Stripe", &paper.transform(), Mesh::box({0.07f, 0.5f, 2 * kTrackWidth}),
+         lit(Color::hex(0xe23b3b)), {0, 0.6f, 0});
+  return frame;
+}
+
+GameObject& buildFallingCrate(World& world, Vector3 at, float height, Transform* parent) {
+  World::Batch batch(world);
+  GameObject& volume = node(world, "CrateDrop", parent, at + Vector3{0, 1.5f, 0});
+  volume.setTag("rigidoff");
+  auto& box = volume.addComponent<BoxCollider>();
+  box.setTrigger(true);
+  box.setSize({1.2f, 3, 2 * kTrackWidth});
+  // Child 0: the crate, held until the rider passes under it.
+  GameObject& crate = visual(world, "Crate", &volume.transform(), Mesh::box({1.2f, 1.2f, 1.2f}),
+                             lit(Color::hex(0xb07a3c), 0.2f, 0.05f), {1.5f, height - 1.5f, 0});
+  visual(world, "Band", &crate.transform(), Mesh::box({1.25f, 0.2f, 1.25f}), lit(Color::hex(0x6b4522)), {});
+  crate.addComponent<BoxCollider>().setSize({1.2f, 1.2f, 1.2f});
+  auto& body = crate.addComponent<Rigidbody>();
+  body.setMass(8);
+  body.setKinematic(true);
+  visual(world, "Hook", &volume.transform(), Mesh::box({2.4f, 0.15f, 0.15f}), lit(Color::hex(0x3a3f46)),
+         {1.5f, height - 0.8f, 0});
+  return volume;
+}
+
+GameObject& buildFireworks(World& world, Vector3 at, Transform* parent) {
+  World::Batch batch(world);
+  GameObject& show = node(world, "FireWorks", parent, at);
+  const Color colours[] = {Color::hex(0xff4a4a), Color::hex(0xffd84a), Color::hex(0x4ad0ff),
+                           Color::hex(0x9aff6a), Color::hex(0xff7af0)};
+  for (int i = 0; i < 5; ++i) {
+    const float fi = static_cast<float>(i);
+    GameObject& shell = node(world, "Shell" + std::to_string(i), &show.transform(),
+                             {-6.f + 3.f * fi, 9.f + 2.5f * static_cast<float>(i % 3), 6.f + 2.f * static_cast<float>(i % 2)});
+    auto& sparks = shell.addComponent<ParticleSystem>();
+    sparks.playOnAwake = false;
+    sparks.emissionRate = 0;
+    sparks.lifetime = 1.4f;
+    sparks.lifetimeVariation = 0.3f;
+    sparks.startSpeed = 7;
+    sparks.spreadAngle = 180;
+    sparks.startSize = 0.35f;
+    sparks.endSize = 0.12f;
+    sparks.startColor = colours[i];
+    sparks.endColor = Color{colours[i].r, colours[i].g, colours[i].b, 0};
+    sparks.gravity = {0, -3.f, 0};
+    sparks.drag = 0.8f;
+    sparks.blend = BlendMode::kAdditive;
+    sparks.seed(static_cast<uint32_t>(17 + i));
+  }
+  show.addComponent<Fireworks>();
+  sound(show, "explosion", 0.6f);
+  show.setActive(false);
+  return show;
 }
 
 }  // namespace rr

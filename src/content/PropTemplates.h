@@ -9,6 +9,10 @@
 
 namespace rr {
 
+// The tag every template's own trigger volume carries: one the rider's body
+// passes through unharmed (an untagged volume would count as a crash).
+inline constexpr const char* kPropVolumeTag = "SketchFab";
+
 class GameObject;
 class Transform;
 class World;
@@ -40,21 +44,70 @@ FallingDrums buildFallingDrums(World& world, Vector3 triggerAt, Vector3 drumsAt,
 GameObject& buildRotatingPlatform(World& world, Vector3 at, float length = 8, float speed = 15,
                                   Transform* parent = nullptr);
 
-// A carrier deck that sails from `boardAt` to `leaveAt` in `seconds` once the
-// bike has boarded (the deck's top at those points). The boarding volume
-// carries MakeChild and starts the deck's motion; the leaving volume at the
-// far end carries Unchild.
+// A carrier deck `deckLength` long that sails from `boardAt` to `leaveAt` in
+// `seconds` once the bike has boarded (the deck's middle and top at those
+// points). The boarding volume near the deck's back carries MakeChild and
+// starts the deck's motion; on the way the deck rides kCarrierDip lower, and
+// the leaving volume (Unchild) lies over the deck where it stops.
 enum class CarrierLook { kBoat, kLift, kCableCar };
 struct Carrier {
   GameObject* deck;   // makeChildOf; its Animator plays the trip
   GameObject* board;  // MakeChild + EnableAnimation
   GameObject* leave;  // Unchild
 };
+inline constexpr float kCarrierDip = 1.0f;
 Carrier buildCarrier(World& world, CarrierLook look, Vector3 boardAt, Vector3 leaveAt, float seconds,
-                     Transform* parent = nullptr);
+                     Transform* parent = nullptr, float deckLength = 6);
 
 // A row of `people` cheering spectators behind the track, centred on `at`.
 // Each one's Audience picks one of three cheers by its place in the row.
 GameObject& buildCrowd(World& world, Vector3 at, int people = 9, Transform* parent = nullptr);
+
+// A boxing-glove trap: a low striker plate tagged "punch" across the track
+// between two gloves on posts. A wheel touching the plate swings both gloves
+// (children 0 and 1 of the trap) and holds the bike level in the air for a
+// while. `at` is the plate's middle on the ground.
+GameObject& buildPunch(World& world, Vector3 at, Transform* parent = nullptr);
+
+// A helicopter hovering over the track. Its sling ends in a low volume tagged
+// "heliTakeAway" on the ground at `at`: when the rear wheel leaves it the
+// volume turns solid and the helicopter flies off with it.
+GameObject& buildHelicopter(World& world, Vector3 at, Transform* parent = nullptr);
+
+// A half-buried bouncing ball tagged "jumpingBall" resting on the ground at
+// `at`: a wheel touching it throws the bike up and forward.
+GameObject& buildJumpingBall(World& world, Vector3 at, Transform* parent = nullptr);
+
+// A plank bridge from `from` (its left end on the track's height) over
+// `length` metres: planks tagged "Breakable" that drop away once the rear
+// wheel has rolled off each of them.
+GameObject& buildBreakableBridge(World& world, Vector3 from, float length, Transform* parent = nullptr);
+
+// `count` drums tagged "RollingDrums" lying across the track on the ground at
+// `drumsAt`, held until the bike enters the volume at `triggerAt`, then free
+// to roll (down the slope they lie on). They rumble when hit and end no ride.
+FallingDrums buildRollingDrums(World& world, Vector3 triggerAt, Vector3 drumsAt, int count,
+                               Transform* parent = nullptr);
+
+// An arched tunnel over `length` metres of track from `from` (the track's
+// height at its mouth), tagged "tube": the rider sees through it while inside.
+GameObject& buildTube(World& world, Vector3 from, float length, float height = 4.5f,
+                      Transform* parent = nullptr);
+
+// A boulder perched `height` above the track at `at`: the volume below it is
+// tagged "stones", and the rider passing under it sends it crashing down.
+GameObject& buildStones(World& world, Vector3 at, float height = 9, Transform* parent = nullptr);
+
+// A paper banner across the track at `at` (its foot on the ground), tagged
+// "DontFail": riding into it tears it (its collider goes) without a crash.
+GameObject& buildBanner(World& world, Vector3 at, Transform* parent = nullptr);
+
+// A crate held `height` above the track at `at`; the volume under it, tagged
+// "rigidoff", lets it fall (the crate is the volume's first child).
+GameObject& buildFallingCrate(World& world, Vector3 at, float height = 7, Transform* parent = nullptr);
+
+// The finish fireworks: shells bursting above `at` in turn, with a bang each.
+// Built inactive; the finish view makes it active.
+GameObject& buildFireworks(World& world, Vector3 at, Transform* parent = nullptr);
 
 }  // namespace rr

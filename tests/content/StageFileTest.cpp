@@ -123,22 +123,53 @@ TEST(StageFileTest, ItemsReadTheirOwnFieldsAndDefaults) {
   EXPECT_FLOAT_EQ(items[12].at.y, -2.f);
 }
 
+TEST(StageFileTest, RidesAndTrapsReadTheirFieldsAndDefaults) {
+  LoadResult r = parseStageFile(withItems(R"([
+      { "kind": "carrier", "at": [10, 0, 0], "to": [30, 4, 0], "look": "cableCar", "seconds": 4, "length": 14 },
+      { "kind": "carrier", "at": [10, 0, 0], "to": [30, 0, 0], "look": "boat" },
+      { "kind": "bridge", "at": [40, 1, 0], "length": 12 },
+      { "kind": "tube", "at": [50, 1, 0], "length": 20 },
+      { "kind": "stones", "at": [60, 1, 0], "height": 12 },
+      { "kind": "crate", "at": [62, 1, 0] },
+      { "kind": "rolling", "at": [70, 2, 0], "drums": [80, 3, 0] },
+      { "kind": "punch", "at": [90, 0, 0] } ])"),
+                                "Desert.json");
+  ASSERT_TRUE(r.file) << r.error;
+  const std::vector<Item>& items = r.file->stages[1].items;
+  ASSERT_EQ(items.size(), 8u);
+  EXPECT_EQ(items[0].carrier, CarrierKind::kCableCar);
+  EXPECT_FLOAT_EQ(items[0].to.y, 4.f);
+  EXPECT_FLOAT_EQ(items[0].seconds, 4.f);
+  EXPECT_FLOAT_EQ(items[0].length, 14.f);
+  EXPECT_EQ(items[1].carrier, CarrierKind::kBoat);
+  EXPECT_FLOAT_EQ(items[1].seconds, 6.f) << "a six-second trip on a six-metre deck by default";
+  EXPECT_FLOAT_EQ(items[1].length, 6.f);
+  EXPECT_FLOAT_EQ(items[2].length, 12.f);
+  EXPECT_FLOAT_EQ(items[3].height, 4.5f);
+  EXPECT_FLOAT_EQ(items[4].height, 12.f);
+  EXPECT_FLOAT_EQ(items[5].height, 7.f);
+  EXPECT_EQ(items[6].count, 3);
+  EXPECT_FLOAT_EQ(items[6].drumsAt.x, 80.f);
+  EXPECT_EQ(items[7].kind, ItemKind::kPunch);
+}
+
 TEST(StageFileTest, BrokenItemsNameTheEntryAndTheField) {
   struct Case {
     std::string items;
     std::string error;
   };
   const std::string prefix = R"(Desert.json: stage 1, field )";
+  const std::string kinds =
+      "coin, checkpoint, tnt, drums, platform, crowd, stable9, stable9off, zoomOut, zoomIn, "
+      "water, farView, carrier, punch, heli, ball, bridge, rolling, tube, stones, banner, crate";
   const Case cases[] = {
       {R"({ "kind": "coin" })", prefix + R"("items": expected a list, got {"kind":"coin"})"},
       {R"([ 7 ])", prefix + R"("items[0]": expected an object, got 7)"},
       {R"([ { "kind": "coin", "at": [1, 1, 0] }, { "kind": "coin", "at": [2, 1, 0] },
             { "kind": "ramp", "at": [3, 1, 0] } ])",
-       prefix + R"("items[2].kind": expected one of coin, checkpoint, tnt, drums, platform, crowd, )"
-                R"(stable9, stable9off, zoomOut, zoomIn, water, got "ramp")"},
+       prefix + R"("items[2].kind": expected one of )" + kinds + R"(, got "ramp")"},
       {R"([ { "at": [3, 1, 0] } ])",
-       prefix + R"("items[0].kind": expected one of coin, checkpoint, tnt, drums, platform, crowd, )"
-                R"(stable9, stable9off, zoomOut, zoomIn, water, got nothing)"},
+       prefix + R"("items[0].kind": expected one of )" + kinds + R"(, got nothing)"},
       {R"([ { "kind": "coin", "at": [3, 1] } ])",
        prefix + R"("items[0].at": expected a list of 3 numbers, got [3,1])"},
       {R"([ { "kind": "drums", "at": [3, 1, 0] } ])",
@@ -157,6 +188,20 @@ TEST(StageFileTest, BrokenItemsNameTheEntryAndTheField) {
        prefix + R"("items[0].size": expected a list of 3 positive numbers, got nothing)"},
       {R"([ { "kind": "stable9", "at": [3, 2, 0], "size": [4, -6, 8] } ])",
        prefix + R"("items[0].size": expected a list of 3 positive numbers, got [4,-6,8])"},
+      {R"([ { "kind": "carrier", "at": [3, 0, 0], "look": "boat" } ])",
+       prefix + R"("items[0].to": expected a list of 3 numbers, got nothing)"},
+      {R"([ { "kind": "carrier", "at": [3, 0, 0], "to": [20, 0, 0], "look": "ship" } ])",
+       prefix + R"("items[0].look": expected one of boat, lift, cableCar, got "ship")"},
+      {R"([ { "kind": "carrier", "at": [3, 0, 0], "to": [20, 0, 0], "look": "lift", "seconds": 0 } ])",
+       prefix + R"("items[0].seconds": expected a positive number, got 0)"},
+      {R"([ { "kind": "bridge", "at": [3, 0, 0] } ])",
+       prefix + R"("items[0].length": expected a positive number, got nothing)"},
+      {R"([ { "kind": "tube", "at": [3, 0, 0], "length": 20, "height": -1 } ])",
+       prefix + R"("items[0].height": expected a positive number, got -1)"},
+      {R"([ { "kind": "rolling", "at": [3, 2, 0], "drums": [9, 2, 0], "count": 13 } ])",
+       prefix + R"("items[0].count": expected a whole number from 1 to 12, got 13)"},
+      {R"([ { "kind": "farView", "at": [3, 2, 0] } ])",
+       prefix + R"("items[0].size": expected a list of 3 positive numbers, got nothing)"},
   };
   for (const Case& c : cases) {
     LoadResult r = parseStageFile(withItems(c.items), "Desert.json");
@@ -170,7 +215,7 @@ TEST(StageFileTest, TheShippedStagesLoadAndCanBeFinished) {
     LoadResult r = loadStageFile(stageFilePath(scene));
     ASSERT_TRUE(r.file) << r.error;
     EXPECT_EQ(r.file->environment, scene);
-    EXPECT_GE(r.file->stages.size(), 3u) << scene;
+    EXPECT_EQ(r.file->stages.size(), 21u) << scene << ": stages 0 to 20";
     for (size_t i = 0; i < r.file->stages.size(); ++i) {
       const Stage& s = r.file->stages[i];
       EXPECT_FALSE(s.track.empty()) << scene << " stage " << i;

@@ -224,20 +224,18 @@ GameObject& volume(World& world, Transform& root, std::string name, const std::s
 void item(World& world, Transform& root, const Item& it, int serial) {
   const std::string n = std::to_string(serial);
   switch (it.kind) {
-    // The props' own volumes carry the tag the rider passes through unharmed
-    // (an untagged volume would count as a crash).
     case ItemKind::kCoin:
-      buildCoin(world, it.at, &root).setTag(kCameraVolumeTag);
+      buildCoin(world, it.at, &root);
       break;
     case ItemKind::kCheckpoint: {
       zone(world, root, {"Checkpoint", it.at, {1.5f, 6, kTrackWidth}}, 100 + serial);
       break;
     }
     case ItemKind::kTnt:
-      buildTntGate(world, it.at, &root).trigger->setTag(kCameraVolumeTag);
+      buildTntGate(world, it.at, &root);
       break;
     case ItemKind::kDrums:
-      buildFallingDrums(world, it.at, it.drumsAt, it.count, &root).trigger->setTag(kCameraVolumeTag);
+      buildFallingDrums(world, it.at, it.drumsAt, it.count, &root);
       break;
     case ItemKind::kPlatform:
       buildRotatingPlatform(world, it.at, it.length, it.speed, &root);
@@ -246,11 +244,11 @@ void item(World& world, Transform& root, const Item& it, int serial) {
       buildCrowd(world, it.at, it.people, &root);
       break;
     case ItemKind::kStable9:
-      volume(world, root, "StableLevel9_" + n, kCameraVolumeTag, it.at, it.size)
+      volume(world, root, "StableLevel9_" + n, kPropVolumeTag, it.at, it.size)
           .addComponent<StableBikeLevel9>();
       break;
     case ItemKind::kStable9Off:
-      volume(world, root, "StableLevel9Off" + n, kCameraVolumeTag, it.at, it.size)
+      volume(world, root, "StableLevel9Off" + n, kPropVolumeTag, it.at, it.size)
           .addComponent<StableBikeLevel9Disable>();
       break;
     case ItemKind::kZoomOut:
@@ -258,6 +256,43 @@ void item(World& world, Transform& root, const Item& it, int serial) {
       break;
     case ItemKind::kZoomIn:
       buildZoomInVolume(world, {it.at, it.size}).transform().setParent(&root);
+      break;
+    case ItemKind::kFarView:
+      buildDistanceIncreaserVolume(world, {it.at, it.size}).transform().setParent(&root);
+      break;
+    case ItemKind::kCarrier: {
+      const CarrierLook look = it.carrier == CarrierKind::kBoat   ? CarrierLook::kBoat
+                               : it.carrier == CarrierKind::kLift ? CarrierLook::kLift
+                                                                  : CarrierLook::kCableCar;
+      buildCarrier(world, look, it.at, it.to, it.seconds, &root, it.length);
+      break;
+    }
+    case ItemKind::kPunch:
+      buildPunch(world, it.at, &root);
+      break;
+    case ItemKind::kHeli:
+      buildHelicopter(world, it.at, &root);
+      break;
+    case ItemKind::kBall:
+      buildJumpingBall(world, it.at, &root);
+      break;
+    case ItemKind::kBridge:
+      buildBreakableBridge(world, it.at, it.length, &root);
+      break;
+    case ItemKind::kRolling:
+      buildRollingDrums(world, it.at, it.drumsAt, it.count, &root);
+      break;
+    case ItemKind::kTube:
+      buildTube(world, it.at, it.length, it.height, &root);
+      break;
+    case ItemKind::kStones:
+      buildStones(world, it.at, it.height, &root);
+      break;
+    case ItemKind::kBanner:
+      buildBanner(world, it.at, &root);
+      break;
+    case ItemKind::kCrate:
+      buildFallingCrate(world, it.at, it.height, &root);
       break;
     case ItemKind::kWater: {
       GameObject& water = volume(world, root, "Water" + n, "Water", it.at, it.size);
@@ -461,8 +496,10 @@ BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int in
   out.start = &start;
   finishGate(world, root.transform(), stage.finish, groundAtFinish);
   out.finish = root.transform().find("Finish") ? &root.transform().find("Finish")->gameObject() : nullptr;
-  // Just before the line the camera turns to the finish view.
-  buildCompleteCameraVolume(world, {stage.finish - Vector3{3, 0, 0}, {1, 8, kTrackWidth}}, nullptr)
+  // Just before the line the camera turns to the finish view and the fireworks go up.
+  GameObject& fireworks =
+      buildFireworks(world, {stage.finish.x, groundAtFinish, 0}, &root.transform());
+  buildCompleteCameraVolume(world, {stage.finish - Vector3{3, 0, 0}, {1, 8, kTrackWidth}}, &fireworks)
       .transform()
       .setParent(&root.transform());
   for (size_t i = 0; i < stage.zones.size(); ++i)

@@ -204,6 +204,39 @@ std::vector<Item> items(const Place& at, const json& object) {
       case ItemKind::kCoin:
       case ItemKind::kCheckpoint:
       case ItemKind::kTnt:
+      case ItemKind::kPunch:
+      case ItemKind::kHeli:
+      case ItemKind::kBall:
+      case ItemKind::kBanner:
+        break;
+      case ItemKind::kCarrier: {
+        item.to = vector3(at, e, p, "to");
+        const json* look = member(e, "look");
+        const std::string l = look && look->is_string() ? look->get<std::string>() : "";
+        if (l == "boat") item.carrier = CarrierKind::kBoat;
+        else if (l == "lift") item.carrier = CarrierKind::kLift;
+        else if (l == "cableCar") item.carrier = CarrierKind::kCableCar;
+        else at.fail(join(p, "look"), "one of boat, lift, cableCar", look);
+        item.seconds = member(e, "seconds") ? positive(at, e, p, "seconds") : 6.f;
+        item.length = member(e, "length") ? positive(at, e, p, "length") : 6.f;
+        break;
+      }
+      case ItemKind::kBridge:
+        item.length = positive(at, e, p, "length");
+        break;
+      case ItemKind::kRolling:
+        item.drumsAt = vector3(at, e, p, "drums");
+        item.count = whole(at, e, p, "count", 1, 12, 3);
+        break;
+      case ItemKind::kTube:
+        item.length = positive(at, e, p, "length");
+        item.height = member(e, "height") ? positive(at, e, p, "height") : 4.5f;
+        break;
+      case ItemKind::kStones:
+        item.height = member(e, "height") ? positive(at, e, p, "height") : 9.f;
+        break;
+      case ItemKind::kCrate:
+        item.height = member(e, "height") ? positive(at, e, p, "height") : 7.f;
         break;
       case ItemKind::kDrums:
         item.drumsAt = vector3(at, e, p, "drums");
@@ -221,6 +254,7 @@ std::vector<Item> items(const Place& at, const json& object) {
       case ItemKind::kZoomOut:
       case ItemKind::kZoomIn:
       case ItemKind::kWater:
+      case ItemKind::kFarView:
         item.size = vector3(at, e, p, "size", true);
         break;
     }
@@ -332,7 +366,9 @@ const std::vector<std::string>& propKinds() {
 const std::vector<std::string>& itemKinds() {
   static const std::vector<std::string> kinds = {
       "coin",    "checkpoint", "tnt",    "drums",  "platform", "crowd",
-      "stable9", "stable9off", "zoomOut", "zoomIn", "water"};
+      "stable9", "stable9off", "zoomOut", "zoomIn", "water",  "farView",
+      "carrier", "punch",      "heli",    "ball",   "bridge", "rolling",
+      "tube",    "stones",     "banner",  "crate"};
   return kinds;
 }
 

@@ -32,10 +32,23 @@
 //   drums       at: the release volume; "drums": the ledge's top; "count": 1 to 12 (3)
 //   platform    at: the hub; "length" (8) and "speed" in degrees a second (15)
 //   crowd       at: the row's centre; "people": 1 to 30 (9)
-//   stable9, stable9off, zoomOut, zoomIn, water
+//   stable9, stable9off, zoomOut, zoomIn, water, farView
 //               at and "size": a volume switching the level-9 stabiliser on
-//               or off, starting the camera's zoom-out or zoom-in, or water
-//               (tag "Water") that sinks the bike
+//               or off, starting the camera's zoom-out or zoom-in, water
+//               (tag "Water") that sinks the bike, or pulling the camera far
+//               back while the bike is inside
+//   carrier     at: the deck's middle and top where the bike boards; "to":
+//               where the deck takes it; "look": boat, lift or cableCar;
+//               "seconds" (6); "length": the deck's (6)
+//   punch       at: the striker plate on the ground between two gloves
+//   heli        at: the foot of the helicopter's sling on the ground
+//   ball        at: the bouncing ball's foot on the ground
+//   bridge      at: the left end of a plank bridge; "length": its span
+//   rolling     at: the release volume; "drums": where they lie; "count" (3)
+//   tube        at: the tunnel's mouth on the track; "length"; "height" (4.5)
+//   stones      at: the track under a boulder; "height" above it (9)
+//   banner      at: the foot of a paper banner the bike tears through
+//   crate       at: the track under a crate that drops; "height" (7)
 //
 // "zones", "obstacles", "props", "items" and "backdrop" may be left out; "scale"
 // defaults to 1; an obstacle's "color" defaults to a neutral grey, a prop's to
@@ -85,8 +98,11 @@ struct Prop {
 
 enum class ItemKind {
   kCoin, kCheckpoint, kTnt, kDrums, kPlatform, kCrowd,
-  kStable9, kStable9Off, kZoomOut, kZoomIn, kWater
+  kStable9, kStable9Off, kZoomOut, kZoomIn, kWater, kFarView,
+  kCarrier, kPunch, kHeli, kBall, kBridge, kRolling, kTube, kStones, kBanner, kCrate
 };
+
+enum class CarrierKind { kBoat, kLift, kCableCar };
 
 struct Item {
   ItemKind kind = ItemKind::kCoin;
@@ -94,9 +110,13 @@ struct Item {
   Vector3 size{2, 6, 8};  // the volume kinds
   Vector3 drumsAt;        // drums: the ledge's top
   int count = 3;          // drums
-  float length = 8;       // platform
+  float length = 8;       // platform, bridge, tube; carrier: the deck (6)
   float speed = 15;       // platform, degrees a second
   int people = 9;         // crowd
+  Vector3 to;             // carrier: where the deck goes
+  CarrierKind carrier = CarrierKind::kBoat;
+  float seconds = 6;      // carrier: the trip's time
+  float height = 0;       // tube, stones, crate (0: the kind's own)
 };
 
 // The names of the item kinds, in ItemKind order.
