@@ -326,8 +326,9 @@ GameObject& buildPunch(World& world, Vector3 at, Transform* parent) {
     auto& animator = arm.addComponent<Animator>();
     animator.baseLayer().state("Swing", swing);
     animator.setEnabled(false);
-    visual(world, "Post", &trap.transform(), Mesh::box({0.3f, 2.2f, 0.3f}), steel, {0, 1.1f, z});
   }
+  for (float z : {-kTrackWidth - 0.6f, kTrackWidth + 0.6f})
+    visual(world, "Post", &trap.transform(), Mesh::box({0.3f, 2.2f, 0.3f}), steel, {0, 1.1f, z});
   // The striker plate the wheels roll onto.
   GameObject& plate = visual(world, "Striker", &trap.transform(), Mesh::box({1.2f, 0.12f, 2 * kTrackWidth}),
                              lit(Color::hex(0xffd21f), 0.5f, 0.3f), {0, 0.06f, 0});

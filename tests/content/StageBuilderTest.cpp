@@ -3,11 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "bike/StableBikeLevel9.h"
 #include "bike/StableBikeLevel9Disable.h"
 #include "cameras/CompleteCameraPosition.h"
+#include "cameras/DistanceIncreaser.h"
+#include "content/PropTemplates.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "props/EnableAnimation.h"
+#include "props/Fireworks.h"
+#include "props/MakeChild.h"
+#include "props/Unchild.h"
 #include "platform/core/Layers.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -41,15 +52,29 @@ const char* kFile = R"({ "environment": "Desert",
       { "kind": "stable9off", "at": [55, 3, 0], "size": [1, 6, 8] },
       { "kind": "zoomOut", "at": [60, 3, 0], "size": [2, 8, 8] },
       { "kind": "zoomIn", "at": [65, 3, 0], "size": [2, 8, 8] },
-      { "kind": "water", "at": [70, -2.5, 0], "size": [6, 1, 8] } ] } ] })";
+      { "kind": "water", "at": [70, -2.5, 0], "size": [6, 1, 8] } ] },
+    { "name": "Trap Run", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [150, 3, 0],
+      "track": [ { "kind": "flat", "length": 200 } ],
+      "items": [
+        { "kind": "carrier", "at": [10, 0, 0], "to": [30, 2, 0], "look": "lift", "length": 12 },
+        { "kind": "punch", "at": [45, 0, 0] },
+        { "kind": "heli", "at": [55, 0, 0] },
+        { "kind": "ball", "at": [65, 0, 0] },
+        { "kind": "bridge", "at": [70, 0, 0], "length": 8 },
+        { "kind": "rolling", "at": [85, 2, 0], "drums": [95, 0, 0], "count": 2 },
+        { "kind": "tube", "at": [100, 0, 0], "length": 12 },
+        { "kind": "stones", "at": [115, 0, 0] },
+        { "kind": "banner", "at": [120, 0, 0] },
+        { "kind": "crate", "at": [125, 0, 0] },
+        { "kind": "farView", "at": [135, 3, 0], "size": [10, 8, 8] } ] } ] })";
 
 class StageBuilderTest : public PhysicsFixture {
  protected:
-  StageBuilderTest() {
+  explicit StageBuilderTest(size_t stage = 0) {
     LoadResult r = stages::parseStageFile(kFile, "Test.json");
     EXPECT_TRUE(r.file) << r.error;
     if (!r.file) return;
-    built_ = stages::buildStage(world(), r.file->stages[0], r.file->look, 0);
+    built_ = stages::buildStage(world(), r.file->stages[stage], r.file->look, 0);
     built_.root->setActive(true);
     step();
   }
@@ -73,14 +98,23 @@ class StageBuilderTest : public PhysicsFixture {
   stages::BuiltStage built_;
 };
 
-TEST_F(StageBuilderTest, EveryVolumeCarriesATagTheRiderKnowsAndOnlyWaterSinksIt) {
-  for (BoxCollider* box : root().getComponentsInChildren<BoxCollider>()) {
+// Every trigger volume of a stage is one the rider passes unharmed, except
+// water, and the helicopter's sling, which lies below the rider's reach.
+void expectHarmlessVolumes(GameObject& root) {
+  for (BoxCollider* box : root.getComponentsInChildren<BoxCollider>(true)) {
     if (!box->isTrigger()) continue;
     const std::string& tag = box->gameObject().tag();
+    if (tag == "heliTakeAway") {
+      const float top = box->gameObject().transform().position().y + box->size().y / 2;
+      EXPECT_LT(top, 0.7f) << "the sling's volume is for the wheels only";
+      continue;
+    }
     EXPECT_TRUE(BodyTrigger::isKnownTag(tag) || tag == "Water")
         << box->gameObject().name() << " is tagged \"" << tag << "\": the rider would crash on it";
   }
 }
+
+TEST_F(StageBuilderTest, EveryVolumeCarriesATagTheRiderKnowsAndOnlyWaterSinksIt) { expectHarmlessVolumes(root()); }
 
 TEST_F(StageBuilderTest, VolumesSitWhereTheFileSaysWithTheirBehaviours) {
   struct Case {
@@ -139,6 +173,106 @@ TEST_F(StageBuilderTest, TheBikeTakesTheStagesCoin) {
   rider({0, 1, 0});
   EXPECT_EQ(prefs().getInt("TotalCoins"), 15);
   EXPECT_FALSE(holder<CoinsCollectable>()) << "the coin is gone";
+}
+
+class TrapStageTest : public StageBuilderTest {
+ protected:
+  TrapStageTest() : StageBuilderTest(1) {
+    engine().addSystem(std::make_unique<AnimationSystem>(engine()));
+  }
+
+  GameObject* tagged(const std::string& tag) { return tagged(root().transform(), tag); }
+  static GameObject* tagged(Transform& t, const std::string& tag) {
+    if (t.gameObject().compareTag(tag)) return &t.gameObject();
+    for (int i = 0; i < t.childCount(); ++i)
+      if (GameObject* found = tagged(*t.child(i), tag)) return found;
+    return nullptr;
+  }
+};
+
+TEST_F(TrapStageTest, EveryVolumeCarriesATagTheRiderKnowsAndOnlyWaterSinksIt) { expectHarmlessVolumes(root()); }
+
+TEST_F(TrapStageTest, TrapsAreBuiltTheWayTheWheelAndRiderReactionsExpect) {
+  // The punch: a solid striker whose parent holds the two held gloves first.
+  GameObject* punch = tagged("punch");
+  ASSERT_TRUE(punch);
+  EXPECT_FALSE(punch->getComponent<BoxCollider>()->isTrigger());
+  Transform& trap = *punch->transform().parent();
+  for (int i : {0, 1}) {
+    Animator* glove = trap.child(i)->gameObject().getComponent<Animator>();
+    ASSERT_TRUE(glove) << "glove " << i;
+    EXPECT_FALSE(glove->enabled()) << "glove " << i << " waits for the wheel";
+  }
+  // The helicopter: its held animation two levels above the sling's volume.
+  GameObject* sling = tagged("heliTakeAway");
+  ASSERT_TRUE(sling);
+  EXPECT_TRUE(sling->getComponent<BoxCollider>()->isTrigger());
+  Animator* heli = sling->transform().parent()->parent()->gameObject().getComponent<Animator>();
+  ASSERT_TRUE(heli);
+  EXPECT_FALSE(heli->enabled());
+  // Solid things the wheels meet.
+  for (const char* tag : {"jumpingBall", "Breakable", "DontFail"}) {
+    GameObject* o = tagged(tag);
+    ASSERT_TRUE(o) << tag;
+    Collider* c = o->getComponent<Collider>();
+    ASSERT_TRUE(c) << tag;
+    EXPECT_FALSE(c->isTrigger()) << tag;
+  }
+  // Held bodies: the rolling drums and the crate under "rigidoff".
+  GameObject* drum = tagged("RollingDrums");
+  ASSERT_TRUE(drum);
+  EXPECT_TRUE(drum->getComponent<Rigidbody>()->isKinematic());
+  GameObject* drop = tagged("rigidoff");
+  ASSERT_TRUE(drop);
+  Rigidbody* crate = drop->transform().child(0)->gameObject().getComponent<Rigidbody>();
+  ASSERT_TRUE(crate);
+  EXPECT_TRUE(crate->isKinematic());
+  // The see-through tunnel and the boulder's volume.
+  GameObject* tube = tagged("tube");
+  ASSERT_TRUE(tube);
+  EXPECT_TRUE(tube->getComponent<MeshRenderer>());
+  GameObject* stones = tagged("stones");
+  ASSERT_TRUE(stones);
+  EXPECT_FALSE(stones->getComponent<Rigidbody>()) << "the rider's touch gives it its weight";
+  EXPECT_TRUE(holder<DistanceIncreaser>());
+}
+
+TEST_F(TrapStageTest, TheCarrierTakesTheBikeFromTheBoardingVolumeToTheLeavingOne) {
+  GameObject* boarding = holder<MakeChild>();
+  GameObject* leaving = holder<Unchild>();
+  ASSERT_TRUE(boarding && leaving);
+  GameObject* deck = boarding->getComponent<MakeChild>()->makeChildOf.get();
+  ASSERT_TRUE(deck);
+  EXPECT_LT(boarding->transform().position().x, deck->transform().position().x) << "boards at the back";
+  EXPECT_TRUE(boarding->getComponent<EnableAnimation>());
+  // The trip: the boarding starts the deck, which ends level at the far side.
+  rider(boarding->transform().position());
+  EXPECT_TRUE(deck->getComponent<Animator>()->enabled()) << "boarding starts the trip";
+  step(60 * 7, 1.f / 60);
+  EXPECT_NEAR(deck->transform().position().x, 30.f, 0.01f);
+  EXPECT_NEAR(deck->transform().position().y, 2.f, 0.01f);
+  const Vector3 leave = leaving->transform().position();
+  const Vector3 size = leaving->getComponent<BoxCollider>()->size();
+  EXPECT_NEAR(leave.x, 30.f, 0.01f) << "the leaving volume lies over the stopped deck";
+  EXPECT_GE(size.x, 12.f);
+  EXPECT_GT(leave.y - size.y / 2, 2.f - kCarrierDip + 0.6f) << "above the deck while it rides low";
+}
+
+TEST_F(TrapStageTest, ReachingTheFinishSetsOffTheFireworks) {
+  GameObject* view = holder<CompleteCameraPosition>();
+  ASSERT_TRUE(view);
+  GameObject* show = view->getComponent<CompleteCameraPosition>()->FireWorks.get();
+  ASSERT_TRUE(show);
+  EXPECT_FALSE(show->activeSelf());
+  rider(view->transform().position());
+  EXPECT_TRUE(show->activeSelf());
+  step(60 * 2, 1.f / 60);
+  Fireworks* fireworks = show->getComponent<Fireworks>();
+  ASSERT_TRUE(fireworks);
+  EXPECT_GE(fireworks->burstsFired(), 3);
+  size_t sparks = 0;
+  for (ParticleSystem* shell : show->getComponentsInChildren<ParticleSystem>()) sparks += shell->particleCount();
+  EXPECT_GT(sparks, 0u) << "the bursts are in the air";
 }
 
 }  // namespace

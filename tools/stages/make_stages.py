@@ -100,9 +100,9 @@ class Stage:
 # Pieces shared by every environment. `d` is the difficulty, 0 to 1.
 
 def jump(s, d, water=False):
-    rise = 1.2 + 1.6 * d
+    rise = 1.2 + 1.2 * d
     s.ramp(9 + 2 * d, rise)
-    s.gap(6 + 7 * d, -rise * 0.5, arc=3.2 + 1.5 * d if d > 0.3 else 0, water=water)
+    s.gap(6 + 5 * d, -rise * 0.5, arc=3.2 + 1.5 * d if d > 0.3 else 0, water=water)
     s.flat(16, coins=2)
 
 
@@ -244,9 +244,11 @@ def ball(s, d):
     the bike level in the air."""
     s.flat(6)
     s.item("punch", s.x + 2, s.y)
+    s.item("stable9", s.x + 5, s.y + 3, size=[2, 6, 8])
     s.item("ball", s.x + 8, s.y)
     s.coin(s.x + 20, s.y + 5.5)
-    s.flat(50, coins=2, coin_from=0.7)
+    s.item("stable9off", s.x + 54, s.y + 3, size=[1, 6, 8])
+    s.flat(60, coins=2, coin_from=0.7)
 
 
 def bridge(s, d):
@@ -412,7 +414,7 @@ def desert(s, n, d):
         17: [heli, rolling, checkpoint, sticky, jump],
         18: [camera_zoom, tnt, checkpoint, stones, side_lift, jump],
         19: [punch, jump, checkpoint, rolling, tnt, tailwind, jump],
-        20: [stones, tnt, checkpoint, rolling, jump, falling_drums, hill, jump],
+        20: [stones, tnt, checkpoint, rolling, jump, falling_drums, jump, hill],
     }
     return plan[n]
 
@@ -454,11 +456,19 @@ ENVIRONMENTS = {
 }
 
 
-def build(env, n, plain):
+# The run-up of a stage where the usual 48 m leaves the bike, ridden flat
+# out, meeting a piece at an awkward speed (found by riding the stages).
+RUN_UP = {
+    ("City", 8): 44, ("City", 15): 52, ("City", 20): 40, ("Desert", 19): 40,
+    ("Desert", 20): 52, ("Marine", 15): 44, ("Marine", 19): 40, ("Snow", 14): 40, ("Snow", 18): 40, ("Snow", 19): 40,
+}
+
+
+def build(env, n, plain, run_up=None):
     spec = ENVIRONMENTS[env]
     d = n / LAST_STAGE
     s = Stage(NAMES[env][n - 3], env, plain)
-    s.flat(48, coins=4, coin_from=0.4)
+    s.flat(run_up or RUN_UP.get((env, n), 48), coins=4, coin_from=0.4)
     for i, piece in enumerate(spec["plan"](s, n, d)):
         piece(s, d)
         if i == 0:
