@@ -339,7 +339,7 @@ GameObject& buildPunch(World& world, Vector3 at, Transform* parent) {
 
 GameObject& buildHelicopter(World& world, Vector3 at, Transform* parent) {
   World::Batch batch(world);
-  constexpr float kHover = 8.f;
+  constexpr float kHover = 5.5f;
   GameObject& heli = node(world, "Helicopter", parent, at + Vector3{0, kHover, 0});
   const auto paint = lit(Color::hex(0x2c6e49), 0.6f, 0.4f);
   const auto dark = lit(Color::hex(0x22272e), 0.5f, 0.4f);
@@ -471,7 +471,7 @@ GameObject& buildTube(World& world, Vector3 from, float length, float height, Tr
   box.setCenter({0, height / 2, 0});
   for (float x : {-half, half})
     visual(world, "Ring", &tube.transform(), Mesh::torus(radius, 0.18f, 32, 8), lit(Color::hex(0xf0b423)),
-           {x, 0, 0}, {0, 90, 0}, {1, height / radius, 1});
+           {x, 0, 0}, {0, 0, 90}, {height / radius, 1, 1});
   return tube;
 }
 
@@ -528,26 +528,27 @@ GameObject& buildFallingCrate(World& world, Vector3 at, float height, Transform*
 GameObject& buildFireworks(World& world, Vector3 at, Transform* parent) {
   World::Batch batch(world);
   GameObject& show = node(world, "FireWorks", parent, at);
-  const Color colours[] = {Color::hex(0xff4a4a), Color::hex(0xffd84a), Color::hex(0x4ad0ff),
-                           Color::hex(0x9aff6a), Color::hex(0xff7af0)};
+  const Color colours[] = {Color::hex(0xff2a2a), Color::hex(0xffc400), Color::hex(0x2a5cff),
+                           Color::hex(0x19c219), Color::hex(0xe020d0)};
   for (int i = 0; i < 5; ++i) {
     const float fi = static_cast<float>(i);
+    // Over the run-out past the line, where the bike (and the camera) goes.
     GameObject& shell = node(world, "Shell" + std::to_string(i), &show.transform(),
-                             {-6.f + 3.f * fi, 9.f + 2.5f * static_cast<float>(i % 3), 6.f + 2.f * static_cast<float>(i % 2)});
+                             {2.f + 5.f * fi, 5.5f + 1.5f * static_cast<float>(i % 3), 3.f + 1.5f * static_cast<float>(i % 2)});
     auto& sparks = shell.addComponent<ParticleSystem>();
     sparks.playOnAwake = false;
     sparks.emissionRate = 0;
-    sparks.lifetime = 1.4f;
+    sparks.lifetime = 1.6f;
     sparks.lifetimeVariation = 0.3f;
-    sparks.startSpeed = 7;
+    sparks.startSpeed = 5;
     sparks.spreadAngle = 180;
-    sparks.startSize = 0.35f;
-    sparks.endSize = 0.12f;
+    sparks.startSize = 0.85f;
+    sparks.endSize = 0.3f;
     sparks.startColor = colours[i];
     sparks.endColor = Color{colours[i].r, colours[i].g, colours[i].b, 0};
-    sparks.gravity = {0, -3.f, 0};
-    sparks.drag = 0.8f;
-    sparks.blend = BlendMode::kAdditive;
+    sparks.gravity = {0, -2.5f, 0};
+    sparks.drag = 0.9f;
+    sparks.maxParticles = 400;
     sparks.seed(static_cast<uint32_t>(17 + i));
   }
   show.addComponent<Fireworks>();

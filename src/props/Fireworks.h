@@ -11,7 +11,7 @@ namespace rr {
 class Fireworks : public BehaviourOf<Fireworks> {
  public:
   float interval = 0.45f;  // seconds between bursts
-  int sparks = 70;         // particles per burst
+  int sparks = 90;         // particles per burst
   int bursts = 12;         // bursts per show; the shells take turns
 
   void onEnabled() override;

@@ -448,11 +448,11 @@ ENVIRONMENTS = {
     "Marine": dict(plan=marine, scenery=["palm", "hut", "palm", "flag", "palm", "boat"],
                    near=["rock"], sounds=["BoatingSound", "WaterRipples", "TreeSound"]),
     "City": dict(plan=city, scenery=["building", "lamp", "building", "tower", "lamp"],
-                 near=["lamp"], sounds=["cam", "DropSound"]),
+                 near=[], sounds=["cam", "DropSound"]),
     "Desert": dict(plan=desert, scenery=["cactus", "rock", "mesa", "cactus", "flag"],
                    near=["rock"], sounds=["DropSound"]),
     "Snow": dict(plan=snow, scenery=["pine", "pine", "snowman", "pine", "rock"],
-                 near=["pine"], sounds=["TreeSound", "StopRipples"]),
+                 near=["snowman"], sounds=["TreeSound", "StopRipples"]),
 }
 
 
@@ -478,8 +478,9 @@ def build(env, n, plain, run_up=None):
     s.flat(40)
     crowd(s)
     scenery(s, spec["scenery"], every=14 - int(4 * d))
-    for i, x in enumerate(range(-5, int(s.x), 33)):
-        s.prop(spec["near"][0], x, -5.5 - (i % 2), 0.6)
+    for kind in spec["near"]:
+        for i, x in enumerate(range(-5, int(s.x), 33)):
+            s.prop(kind, x, -5.5 - (i % 2), 0.6)
     return s.json()
 
 
