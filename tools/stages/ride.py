@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Rides stages headless with the throttle held and reports how far each got.
 
-  tools/stages/ride.py BUILD_DIR ENV STAGE [STAGE...] [--seconds N]
+  tools/stages/ride.py BUILD_DIR ENV STAGE [STAGE...] [--seconds N] [--inputs "LINE;LINE..."]
+
+--inputs replaces the plain held throttle with driver lines (e.g.
+"hold Throttle;wait 4.2;click Jump"); the ride's one-second samples follow.
 
 For each stage: the second the bike crossed the finish line (or where it
 stopped), and the name and tag of whatever the rider hit, if anything.
@@ -46,15 +49,17 @@ CRASHERS = ("Ground", "Pit", "Water", "Crate", "Drum", "Rolling", "Jumping", "Pl
 
 def main():
     args = sys.argv[1:]
-    seconds = 60
+    seconds, pattern = 60, None
     if "--seconds" in args:
         i = args.index("--seconds"); seconds = int(args[i + 1]); del args[i:i + 2]
+    if "--inputs" in args:
+        i = args.index("--inputs"); pattern = args[i + 1].split(";"); del args[i:i + 2]
     build, env, stages = args[0], args[1], [int(s) for s in args[2:]]
     root = pathlib.Path(__file__).resolve().parents[2]
     data = json.loads((pathlib.Path(os.environ.get("RAMPRIDER_ASSETS", root / "assets")) / "stages" / f"{env}.json").read_text())
     for s in stages:
         finish = data["stages"][s]["finish"][0]
-        xs, log, crash = ride(build, env, s, seconds)
+        xs, log, crash = ride(build, env, s, seconds, pattern)
         t = next((i + 1 for i, p in enumerate(xs) if p[0] >= finish - 1.5), None)
         if crash and t and crash[0] >= t:
             crash = None  # after the line: the ride is won
