@@ -189,6 +189,8 @@ class CheckpointGate : public BehaviourOf<CheckpointGate> {
   bool passed_ = false;
 };
 
+unsigned pick(Vector3 at, unsigned count);
+
 void zone(World& world, Transform& root, const Zone& z, int serial) {
   GameObject& o = child(world, z.tag + std::to_string(serial), &root, z.at);
   o.setTag(z.tag);
@@ -206,6 +208,19 @@ void zone(World& world, Transform& root, const Zone& z, int serial) {
       lamp.addComponent<Checkpoint>().objectToChangeColor = lamp.getComponent<MeshRenderer>();
     }
     o.addComponent<CheckpointGate>();
+  } else if (z.tag == "gravity") {
+    // A cave around the low-gravity stretch: a back wall, a roof and icicles
+    // (scenery only), open towards the camera.
+    auto rock = lit(Color::hex(0x5d6b7a), 0.3f, 0.2f);
+    auto ice = lit(Color::hex(0xcfe8ff), 0.8f, 0.6f);
+    const float roof = z.size.y / 2 + 1.5f;
+    visual(world, "CaveWall", &o.transform(), Mesh::box(), rock, {0, 0, kTrackWidth / 2 + 1.2f}, {},
+           {z.size.x + 2, z.size.y + 6, 1.2f});
+    visual(world, "CaveRoof", &o.transform(), Mesh::box(), rock, {0, roof + 0.5f, 0}, {},
+           {z.size.x + 2, 1.2f, kTrackWidth + 3});
+    for (float x = -z.size.x / 2 + 1.5f; x < z.size.x / 2; x += 3.f)
+      visual(world, "Icicle", &o.transform(), Mesh::cylinder(0.12f, 1.4f, 8), ice,
+             {x, roof - 0.6f, kTrackWidth / 2 - 0.5f * static_cast<float>(pick({x, 0, 0}, 3))});
   }
 }
 
