@@ -488,12 +488,7 @@ def write(env):
     path = ROOT / "assets" / "stages" / f"{env}.json"
     data = json.loads(path.read_text())
     plain = data["look"]["plainHeight"]
-    made = data["stages"][:3]
-    for st in made:  # every finish has its crowd
-        if not any(i["kind"] == "crowd" for i in st.get("items", [])):
-            st.setdefault("items", []).append(
-                {"kind": "crowd", "at": [r2(st["finish"][0] + 4), plain, 7], "people": 12})
-    data["stages"] = made + [build(env, n, plain) for n in range(3, LAST_STAGE + 1)]
+    data["stages"] = data["stages"][:3] + [build(env, n, plain) for n in range(3, LAST_STAGE + 1)]
     path.write_text(dump(data) + "\n")
 
 
