@@ -41,7 +41,9 @@ namespace {
 // shaft below it and rise through the stand when their slide starts.
 constexpr float kStandTop = 0.16f;
 constexpr Vector3 kOnStand{0, kStandTop, 0};
-constexpr Vector3 kInLift{0, -2.6f, 0};
+// Deep enough that the tallest of each kind is below the floor.
+constexpr Vector3 kBikeInLift{0, -1.5f, 0};
+constexpr Vector3 kRiderInLift{0, -2.1f, 0};
 
 constexpr float kRoomHalf = 9;
 constexpr float kRoomHeight = 6;
@@ -359,6 +361,37 @@ GarageScreen buildGarageScreen(World& world, const char* panelName, GameObject& 
   return {&panel, &left, &right, &buy, &select, &price, &priceText, &coinsText};
 }
 
+// Gauges of how each bike rides, bottom left; each fill runs from a third
+// (the weakest bike) to full (the strongest).
+void buildStatsCard(World& world, GameObject& panel, GarageNameplate& plate) {
+  GameObject& card = uiObject(world, "BikeStats", panel, {0, 0}, {24, 72}, {330, 150});
+  card.addComponent<UiImage>().color = kBar;
+  struct Row {
+    const char* caption;
+    float BikeStats::*value;
+  };
+  const Row rows[] = {{"TOP SPEED", &BikeStats::topSpeed}, {"WHEELIE", &BikeStats::wheelie},
+                      {"AIR SPIN", &BikeStats::airSpin}};
+  for (size_t r = 0; r < std::size(rows); ++r) {
+    const float y = -22 - 42 * static_cast<float>(r);
+    GameObject& caption = uiObject(world, rows[r].caption, card, {0, 1}, {16, y + 12}, {130, 30});
+    label(world, caption, rows[r].caption, 18, {1, 1, 1, 0.8f}, "Label", TextAnchor::kMiddleLeft);
+    GameObject& track = uiObject(world, "Track", card, {1, 1}, {-16, y + 8}, {160, 14});
+    track.addComponent<UiImage>().color = {1, 1, 1, 0.15f};
+    GameObject& fill = uiObject(world, "Fill", track, {0, 0.5f}, {0, 0}, {160, 14});
+    UiImage& image = fill.addComponent<UiImage>();
+    image.color = kAccent;
+    image.raycastTarget = false;
+    track.getComponent<UiImage>()->raycastTarget = false;
+    std::vector<float> values;
+    for (int i = 0; i < bikeCount(); ++i) values.push_back(bikeStats(i).*rows[r].value);
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    const float lo = *low, span = std::max(*high - lo, 1e-3f);
+    for (float& v : values) v = 0.33f + 0.67f * (v - lo) / span;
+    plate.gauges.push_back({fill, std::move(values)});
+  }
+}
+
 template <class Manager>
 void wire(Manager& m, const GarageScreen& s) {
   m.BuyBtn = s.buy->gameObject();
@@ -393,7 +426,7 @@ void buildGarageScene(World& world) {
 
   GameObject& models = world.create("Bikes");
   for (int i = 0; i < bikeCount(); ++i) {
-    GameObject& bike = buildBikeDisplay(world, i, kInLift, 0, &models.transform());
+    GameObject& bike = buildBikeDisplay(world, i, kBikeInLift, 0, &models.transform());
     bike.addComponent<CarAnimation>().finalPosition = kOnStand;
     bike.setActive(false);
     garage.Bikes.emplace_back(bike);
@@ -410,6 +443,7 @@ void buildGarageScene(World& world) {
   const GarageScreen screen =
       buildGarageScreen(world, "GaragePannel", manager, {"BIKE GARAGE", "SELECT", "LeftBtnFuntion", "RightBtnFunction"}, plate);
   wire(garage, screen);
+  buildStatsCard(world, *screen.panel, plate);
   // Paging also slides the next model in: the garage's right is the turntable's Left (higher index).
   screen.left->onClick.bind(manager, "Right");
   screen.right->onClick.bind(manager, "Left");
@@ -433,7 +467,7 @@ void buildHumanGarageScene(World& world) {
   GameObject& models = world.create("MyCharctars");
   const int riders = std::max<int>(1, static_cast<int>(riderLooks(world).size()));
   for (int i = 0; i < riders; ++i) {
-    GameObject& rider = buildRiderDisplay(world, i, kInLift, 0, &models.transform());
+    GameObject& rider = buildRiderDisplay(world, i, kRiderInLift, 0, &models.transform());
     rider.addComponent<CarAnimation>().finalPosition = kOnStand;
     garage.MyCharctars.emplace_back(rider);
   }

@@ -1,5 +1,7 @@
 #include "garage/GarageNameplate.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/ui/Text.h"
 
@@ -12,6 +14,9 @@ void GarageNameplate::onFrame() {
   if (nameText) nameText->setText(names[static_cast<size_t>(shown)]);
   if (positionText)
     positionText->setText(std::to_string(shown + 1) + " / " + std::to_string(names.size()));
+  for (const Gauge& g : gauges)
+    if (g.fill && static_cast<size_t>(shown) < g.values.size())
+      g.fill->transform().setLocalScale({g.values[static_cast<size_t>(shown)], 1, 1});
 }
 
 }  // namespace rr

@@ -1,7 +1,8 @@
 #pragma once
-// The name of the model a garage shows, and where it stands in the list
-// ("3 / 6"): every frame it reads the shown index from the preferences key
-// `shownKey` and writes the entry of `names` to `nameText`.
+// The name of the model a garage shows, where it stands in the list
+// ("3 / 6") and its gauges: every frame it reads the shown index from the
+// preferences key `shownKey`, writes the entry of `names` to `nameText` and
+// stretches each gauge's fill to that entry's value.
 
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@ class GarageNameplate : public BehaviourOf<GarageNameplate> {
   std::vector<std::string> names;  // index order of the garage's list
   Ref<Text> nameText;
   Ref<Text> positionText;          // "index + 1 / count"
+
+  struct Gauge {
+    Ref<GameObject> fill;       // scaled along x, from its left edge
+    std::vector<float> values;  // 0 to 1, index order
+  };
+  std::vector<Gauge> gauges;
 
   void onFrame() override;
 };

@@ -147,6 +147,12 @@ std::string_view bikeName(int bike) {
   return bikes::specs()[static_cast<size_t>(bike)].model;
 }
 
+BikeStats bikeStats(int bike) {
+  assert(bike >= 0 && bike < bikeCount());
+  const bikes::BikeSpec& s = bikes::specs()[static_cast<size_t>(bike)];
+  return {s.speed * s.wheelRadius, s.wheelieStrength, s.inAirRotationSpeed};
+}
+
 GameObject& buildBikeDisplay(World& world, int bike, Vector3 at, float headingDeg, Transform* parent) {
   assert(bike >= 0 && bike < bikeCount() && "bike index outside the bike list");
   const bikes::BikeSpec& spec = bikes::specs()[static_cast<size_t>(bike)];

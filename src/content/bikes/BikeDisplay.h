@@ -27,6 +27,13 @@ class World;
 int bikeCount();
 std::string_view bikeName(int bike);
 
+// How a bike rides, from its controller values: top speed on the ground
+// (m/s), wheelie strength and turning rate in the air.
+struct BikeStats {
+  float topSpeed, wheelie, airSpin;
+};
+BikeStats bikeStats(int bike);
+
 // Bike `bike` (0 ≤ bike < bikeCount()) at `at` with heading `headingDeg` about
 // the vertical, under `parent` when given.
 GameObject& buildBikeDisplay(World& world, int bike, Vector3 at, float headingDeg = 0,
