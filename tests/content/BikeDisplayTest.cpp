@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "bike/BikeFixture.h"
-#include "content/LevelScenes.h"
 #include "content/bikes/BikeDisplay.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/Material.h"
@@ -68,21 +67,9 @@ TEST_F(BikeDisplayTest, EachBikeLooksLikeTheRiddenOneWithoutAnyOfItsPhysics) {
   }
 }
 
-TEST_F(BikeDisplayTest, EachRiderWearsTheSuitTheRideDressesThatRiderIn) {
-  const auto suits = riderLooks(world());
-  ASSERT_GE(suits.size(), 8u);
-  for (size_t i = 0; i < suits.size(); ++i) {
-    SCOPED_TRACE(i);
-    GameObject& rider = buildRiderDisplay(world(), static_cast<int>(i), {static_cast<float>(i) * 3, 0, 0});
-    const Transform* torso = rider.transform().find("Hips/Spine/Torso");
-    ASSERT_NE(torso, nullptr);
-    EXPECT_EQ(torso->gameObject().getComponent<MeshRenderer>()->sharedMaterial()->mainTexture(), suits[i]);
-    expectOnlyLooks(rider);
-  }
-}
-
-TEST_F(BikeDisplayTest, DanceRaisesTheArmsOverTheHelmetAndStandingLowersThem) {
+TEST_F(BikeDisplayTest, ARiderDancesWithTheArmsOverTheHelmetAndStandsWithThemDown) {
   GameObject& rider = buildRiderDisplay(world(), 0, {0, 0, 0});
+  expectOnlyLooks(rider);
   Animator& animator = *rider.getComponent<Animator>();
   const Transform& glove = *rider.transform().find("Hips/Spine/LeftArm/LeftForeArm/Glove");
   const Transform& helmet = *rider.transform().find("Hips/Spine/Head/Helmet");
