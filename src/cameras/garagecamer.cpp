@@ -10,7 +10,7 @@ namespace rr {
 
 namespace {
 
-constexpr float kTouchScale = 0.25f;     // drag units per pixel of finger movement
+constexpr float kTouchScale = 0.25f;      // drag units per pixel of finger movement
 constexpr float kHeadingPerDrag = 0.05f;  // degrees of momentum per drag unit
 constexpr float kElevationPerDrag = 0.02f;
 
@@ -24,9 +24,13 @@ float garagecamer::ClampAngle(float angle, float min, float max) {
   return clampf(angle, min, max);
 }
 
-void garagecamer::onCreated() { ins = this; }
+void garagecamer::onCreated() {
+  ins = this;
+}
 
-void garagecamer::onStart() { autoRotateValue = 1; }
+void garagecamer::onStart() {
+  autoRotateValue = 1;
+}
 
 void garagecamer::onFrame() {
   if (autoRotateOn) velocityX += autoRotateSpeed * autoRotateValue * time().deltaTime();

@@ -21,16 +21,16 @@ class garagecamer : public BehaviourOf<garagecamer> {
   Ref<GameObject> target;  // the orbited point; without it the camera stays put
   bool autoRotateOn = false;
   bool autoRotateReverse = false;
-  float autoRotateSpeed = 1;  // added to the heading momentum per second
-  float distance = 1.5f;      // orbit radius, scene units
-  float xSpeed = 1;           // drag sensitivity of the heading
-  float ySpeed = 1;           // drag sensitivity of the elevation
+  float autoRotateSpeed = 1;              // added to the heading momentum per second
+  float distance = 1.5f;                  // orbit radius, scene units
+  float xSpeed = 1;                       // drag sensitivity of the heading
+  float ySpeed = 1;                       // drag sensitivity of the elevation
   float yMinLimit = -20, yMaxLimit = 80;  // elevation limits, degrees
   float xMinLimit = -20, xMaxLimit = 80;  // heading limits, degrees
-  float smoothTime = 2;       // momentum decay rate, per second
-  float rotationYAxis = 0;    // heading, degrees
-  float rotationXAxis = 0;    // elevation, degrees
-  float rotationZAxis = 0;    // fixed roll, degrees
+  float smoothTime = 2;                   // momentum decay rate, per second
+  float rotationYAxis = 0;                // heading, degrees
+  float rotationXAxis = 0;                // elevation, degrees
+  float rotationZAxis = 0;                // fixed roll, degrees
 
   // An angle below -360 or above 360 is wrapped once by a full turn, then
   // clamped to min..max.

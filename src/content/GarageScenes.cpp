@@ -53,10 +53,13 @@ std::shared_ptr<Material> lit(unsigned rgb, float gloss = 0.4f, float specular =
 }
 
 // A glowing strip: unlit, so it reads as a light source.
-std::shared_ptr<Material> glow(unsigned rgb) { return Material::unlit(Color::hex(rgb)); }
+std::shared_ptr<Material> glow(unsigned rgb) {
+  return Material::unlit(Color::hex(rgb));
+}
 
-GameObject& shape(World& w, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m,
-                  Vector3 at, Vector3 euler = {}, bool castsShadow = true) {
+GameObject& shape(World& w, const char* name, std::shared_ptr<Mesh> mesh,
+                  std::shared_ptr<Material> m, Vector3 at, Vector3 euler = {},
+                  bool castsShadow = true) {
   GameObject& o = w.create(name);
   o.transform().setPosition(at);
   o.transform().setEulerAngles(euler);
@@ -98,12 +101,16 @@ void buildShowroom(World& world, unsigned accent) {
 
   const auto wall = lit(0x2a3140, 0.2f, 0.1f);
   const float h = kRoomHeight;
-  shape(world, "BackWall", Mesh::box({kRoomHalf * 2, h, 0.3f}), wall, {0, h / 2, kRoomHalf}, {}, false);
-  shape(world, "FrontWall", Mesh::box({kRoomHalf * 2, h, 0.3f}), wall, {0, h / 2, -kRoomHalf}, {}, false);
-  shape(world, "LeftWall", Mesh::box({0.3f, h, kRoomHalf * 2}), wall, {-kRoomHalf, h / 2, 0}, {}, false);
-  shape(world, "RightWall", Mesh::box({0.3f, h, kRoomHalf * 2}), wall, {kRoomHalf, h / 2, 0}, {}, false);
-  shape(world, "Ceiling", Mesh::box({kRoomHalf * 2, 0.3f, kRoomHalf * 2}), lit(0x1a1d24, 0.1f, 0.05f),
-        {0, h, 0}, {}, false);
+  shape(world, "BackWall", Mesh::box({kRoomHalf * 2, h, 0.3f}), wall, {0, h / 2, kRoomHalf}, {},
+        false);
+  shape(world, "FrontWall", Mesh::box({kRoomHalf * 2, h, 0.3f}), wall, {0, h / 2, -kRoomHalf}, {},
+        false);
+  shape(world, "LeftWall", Mesh::box({0.3f, h, kRoomHalf * 2}), wall, {-kRoomHalf, h / 2, 0}, {},
+        false);
+  shape(world, "RightWall", Mesh::box({0.3f, h, kRoomHalf * 2}), wall, {kRoomHalf, h / 2, 0}, {},
+        false);
+  shape(world, "Ceiling", Mesh::box({kRoomHalf * 2, 0.3f, kRoomHalf * 2}),
+        lit(0x1a1d24, 0.1f, 0.05f), {0, h, 0}, {}, false);
   // Skirting and light strips along every wall.
   const auto strip = glow(accent);
   const auto white = glow(0xe8f0ff);
@@ -111,10 +118,12 @@ void buildShowroom(World& world, unsigned accent) {
   for (int side = 0; side < 4; ++side) {
     const bool alongX = side < 2;
     const float sign = side % 2 == 0 ? 1.f : -1.f;
-    const Vector3 size = alongX ? Vector3{kRoomHalf * 2, 0.08f, 0.05f} : Vector3{0.05f, 0.08f, kRoomHalf * 2};
+    const Vector3 size =
+        alongX ? Vector3{kRoomHalf * 2, 0.08f, 0.05f} : Vector3{0.05f, 0.08f, kRoomHalf * 2};
     const Vector3 at = alongX ? Vector3{0, 0, in * sign} : Vector3{in * sign, 0, 0};
     shape(world, "Strip", Mesh::box(size), strip, at + Vector3{0, 2.2f, 0}, {}, false);
-    shape(world, "Skirting", Mesh::box(size * 1.0f + Vector3{0, 0.1f, 0}), lit(0x14161c), at + Vector3{0, 0.09f, 0}, {}, false);
+    shape(world, "Skirting", Mesh::box(size * 1.0f + Vector3{0, 0.1f, 0}), lit(0x14161c),
+          at + Vector3{0, 0.09f, 0}, {}, false);
   }
   // Tall light bars on the back wall behind the stand.
   for (int i = -2; i <= 2; ++i)
@@ -127,7 +136,8 @@ void buildShowroom(World& world, unsigned accent) {
 
   // The stand: a base ring, the top and a glowing edge, with a pool of light on the floor.
   shape(world, "StandBase", Mesh::cylinder(2.45f, 0.06f), lit(0x15171c, 0.5f), {0, 0.03f, 0});
-  shape(world, "StandEdge", Mesh::torus(2.2f, 0.035f, 64, 8), strip, {0, kStandTop - 0.01f, 0}, {}, false);
+  shape(world, "StandEdge", Mesh::torus(2.2f, 0.035f, 64, 8), strip, {0, kStandTop - 0.01f, 0}, {},
+        false);
   auto pool = Material::unlit(Color{1, 0.95f, 0.85f, 0.35f});
   pool->blend = BlendMode::kAdditive;
   pool->setMainTexture(Texture2D::softDisc(128));
@@ -139,12 +149,14 @@ void buildShowroom(World& world, unsigned accent) {
 GameObject& buildStandTop(World& world, const char* name) {
   GameObject& top = world.create(name);
   top.transform().setPosition({0, kStandTop / 2, 0});
-  top.addComponent<MeshRenderer>(Mesh::cylinder(2.2f, kStandTop - 0.02f), lit(0x5a606c, 0.85f, 0.6f));
+  top.addComponent<MeshRenderer>(Mesh::cylinder(2.2f, kStandTop - 0.02f),
+                                 lit(0x5a606c, 0.85f, 0.6f));
   // Two rings of tread so its turning shows.
   for (int i = 0; i < 8; ++i) {
     GameObject& mark = world.create("Tread", &top.transform());
     const float a = static_cast<float>(i) * 45.f;
-    mark.transform().setLocalPosition({1.85f * std::sin(a * 3.14159265f / 180), kStandTop / 2, 1.85f * std::cos(a * 3.14159265f / 180)});
+    mark.transform().setLocalPosition({1.85f * std::sin(a * 3.14159265f / 180), kStandTop / 2,
+                                       1.85f * std::cos(a * 3.14159265f / 180)});
     mark.transform().setLocalEulerAngles({0, a, 0});
     mark.addComponent<MeshRenderer>(Mesh::box({0.5f, 0.012f, 0.12f}), lit(0x30343c, 0.3f));
   }
@@ -157,17 +169,21 @@ void buildWorkshopProps(World& world) {
   for (int stack = 0; stack < 2; ++stack) {
     const Vector3 base = stack == 0 ? Vector3{-6.4f, 0, 5.8f} : Vector3{6.6f, 0, -3.6f};
     for (int i = 0; i < 4; ++i)
-      shape(world, "Tyre", Mesh::torus(0.32f, 0.16f, 24, 10), rubber, base + Vector3{0, 0.16f + 0.3f * static_cast<float>(i), 0});
+      shape(world, "Tyre", Mesh::torus(0.32f, 0.16f, 24, 10), rubber,
+            base + Vector3{0, 0.16f + 0.3f * static_cast<float>(i), 0});
   }
   const auto red = lit(0xb8262a, 0.7f, 0.5f);
   shape(world, "ToolChest", Mesh::box({1.4f, 1.1f, 0.6f}), red, {5.4f, 0.55f, 8.3f});
   for (int i = 0; i < 4; ++i)
-    shape(world, "Drawer", Mesh::box({1.3f, 0.03f, 0.02f}), lit(0xd0d4da, 0.9f), {5.4f, 0.25f + 0.22f * static_cast<float>(i), 7.99f});
+    shape(world, "Drawer", Mesh::box({1.3f, 0.03f, 0.02f}), lit(0xd0d4da, 0.9f),
+          {5.4f, 0.25f + 0.22f * static_cast<float>(i), 7.99f});
   shape(world, "Bench", Mesh::box({2.6f, 0.08f, 0.8f}), lit(0x7a5634, 0.3f), {-5.2f, 0.95f, 8.2f});
   shape(world, "BenchLegL", Mesh::box({0.08f, 0.95f, 0.7f}), lit(0x30343c), {-6.4f, 0.47f, 8.2f});
   shape(world, "BenchLegR", Mesh::box({0.08f, 0.95f, 0.7f}), lit(0x30343c), {-4.0f, 0.47f, 8.2f});
-  shape(world, "Toolboard", Mesh::box({2.6f, 1.4f, 0.04f}), lit(0x50565f, 0.2f), {-5.2f, 2.0f, 8.8f}, {}, false);
-  shape(world, "Jerrycan", Mesh::box({0.4f, 0.5f, 0.2f}), lit(0x2c7a3a, 0.6f), {-4.5f, 1.24f, 8.1f});
+  shape(world, "Toolboard", Mesh::box({2.6f, 1.4f, 0.04f}), lit(0x50565f, 0.2f),
+        {-5.2f, 2.0f, 8.8f}, {}, false);
+  shape(world, "Jerrycan", Mesh::box({0.4f, 0.5f, 0.2f}), lit(0x2c7a3a, 0.6f),
+        {-4.5f, 1.24f, 8.1f});
 }
 
 // Lockers and a bench: the riders' changing room.
@@ -175,16 +191,20 @@ void buildLockerRoomProps(World& world) {
   const unsigned colours[] = {0x2d5aa8, 0x2d5aa8, 0xb8262a, 0x2d5aa8, 0x2d5aa8};
   for (int i = 0; i < 5; ++i) {
     const float x = -6.6f + 0.72f * static_cast<float>(i);
-    shape(world, "Locker", Mesh::box({0.68f, 2.0f, 0.5f}), lit(colours[i], 0.6f, 0.4f), {x, 1.0f, 8.5f});
+    shape(world, "Locker", Mesh::box({0.68f, 2.0f, 0.5f}), lit(colours[i], 0.6f, 0.4f),
+          {x, 1.0f, 8.5f});
     shape(world, "Vent", Mesh::box({0.4f, 0.2f, 0.02f}), lit(0x15171c), {x, 1.7f, 8.24f});
   }
   shape(world, "Bench", Mesh::box({2.4f, 0.08f, 0.5f}), lit(0x7a5634, 0.3f), {-5.2f, 0.45f, 7.4f});
-  shape(world, "Mirror", Mesh::box({1.2f, 1.8f, 0.04f}), lit(0x9fb4c8, 0.98f, 1.0f), {5.4f, 1.6f, 8.8f}, {}, false);
-  shape(world, "MirrorFrame", Mesh::box({1.34f, 1.94f, 0.02f}), lit(0x14161c), {5.4f, 1.6f, 8.83f}, {}, false);
+  shape(world, "Mirror", Mesh::box({1.2f, 1.8f, 0.04f}), lit(0x9fb4c8, 0.98f, 1.0f),
+        {5.4f, 1.6f, 8.8f}, {}, false);
+  shape(world, "MirrorFrame", Mesh::box({1.34f, 1.94f, 0.02f}), lit(0x14161c), {5.4f, 1.6f, 8.83f},
+        {}, false);
 }
 
 // The orbit camera, looking at `target`.
-garagecamer& buildOrbitCamera(World& world, Vector3 target, float distance, float heading, float elevation) {
+garagecamer& buildOrbitCamera(World& world, Vector3 target, float distance, float heading,
+                              float elevation) {
   GameObject& aim = world.create("CameraTarget");
   aim.transform().setPosition(target);
   GameObject& o = world.create("Main Camera");
@@ -243,9 +263,10 @@ Text& label(World& world, GameObject& parent, std::string text, float size, UiCo
 }
 
 // A button that plays the click and then calls `operation` on `target`.
-Button& button(World& world, std::string name, GameObject& parent, UiPoint2 anchor, UiPoint2 position,
-               UiPoint2 size, const std::string& caption, UiColor colour, GameObject& target,
-               const char* operation, std::vector<std::string> keys, float textSize = 30) {
+Button& button(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
+               UiPoint2 position, UiPoint2 size, const std::string& caption, UiColor colour,
+               GameObject& target, const char* operation, std::vector<std::string> keys,
+               float textSize = 30) {
   GameObject& o = uiObject(world, std::move(name), parent, anchor, position, size);
   o.addComponent<UiImage>().color = colour;
   Button& b = o.addComponent<Button>();
@@ -263,7 +284,8 @@ std::shared_ptr<Sprite> coinSprite() {
     std::vector<uint8_t> px(n * n * 4);
     for (int y = 0; y < n; ++y)
       for (int x = 0; x < n; ++x) {
-        const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+        const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1,
+                    dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
         const float r = std::sqrt(dx * dx + dy * dy);
         const float alpha = std::clamp((1 - r) * n * 0.5f, 0.f, 1.f);
         const float shade = r > 0.78f ? 0.72f : (r < 0.5f && r > 0.42f ? 0.82f : 1.f);
@@ -317,8 +339,8 @@ GarageScreen buildGarageScreen(World& world, const char* panelName, GameObject& 
   bar.addComponent<UiImage>().color = kBar;
   GameObject& accentLine = uiObject(world, "AccentLine", bar, {0.5f, 0}, {0, 0}, {1280, 4});
   accentLine.addComponent<UiImage>().color = kAccent;
-  button(world, "Back", bar, {0, 0.5f}, {24, 0}, {150, 62}, "BACK", {0.2f, 0.24f, 0.32f, 1}, manager,
-         "BackBtnFunction", {"escape", "backspace", "gamepad b"}, 26);
+  button(world, "Back", bar, {0, 0.5f}, {24, 0}, {150, 62}, "BACK", {0.2f, 0.24f, 0.32f, 1},
+         manager, "BackBtnFunction", {"escape", "backspace", "gamepad b"}, 26);
   GameObject& title = uiObject(world, "Title", bar, {0.5f, 1}, {0, -8}, {600, 40});
   label(world, title, text.title, 30, kAccent);
   GameObject& name = uiObject(world, "ShownName", bar, {0.5f, 0}, {0, 8}, {600, 46});
@@ -335,10 +357,10 @@ GarageScreen buildGarageScreen(World& world, const char* panelName, GameObject& 
   coinsText.alignment = TextAnchor::kMiddleRight;
   coinsText.raycastTarget = false;
 
-  Button& left = button(world, "Left", panel, {0, 0.5f}, {24, 0}, {110, 130}, "<", kArrow, manager, text.leftOperation,
-         {"left", "a", "gamepad dpleft"}, 72);
-  Button& right = button(world, "Right", panel, {1, 0.5f}, {-24, 0}, {110, 130}, ">", kArrow, manager, text.rightOperation,
-         {"right", "d", "gamepad dpright"}, 72);
+  Button& left = button(world, "Left", panel, {0, 0.5f}, {24, 0}, {110, 130}, "<", kArrow, manager,
+                        text.leftOperation, {"left", "a", "gamepad dpleft"}, 72);
+  Button& right = button(world, "Right", panel, {1, 0.5f}, {-24, 0}, {110, 130}, ">", kArrow,
+                         manager, text.rightOperation, {"right", "d", "gamepad dpright"}, 72);
   GameObject& position = uiObject(world, "ShownPosition", bar, {0.5f, 0}, {250, 12}, {120, 34});
   plate.positionText = label(world, position, "", 24, {1, 1, 1, 0.75f}, "ShownPositionText");
 
@@ -356,8 +378,9 @@ GarageScreen buildGarageScreen(World& world, const char* panelName, GameObject& 
 
   Button& buy = button(world, "Buy", panel, {0.5f, 0}, {0, 72}, {280, 80}, "BUY", kBuy, manager,
                        "BuyBtnFunction", {"b", "return", "gamepad a"}, 36);
-  Button& select = button(world, "SelectBike", panel, {0.5f, 0}, {0, 72}, {280, 80}, text.selectCaption,
-                          kAccent, manager, "SelectBikeBtn", {"return", "gamepad a"}, 36);
+  Button& select =
+      button(world, "SelectBike", panel, {0.5f, 0}, {0, 72}, {280, 80}, text.selectCaption, kAccent,
+             manager, "SelectBikeBtn", {"return", "gamepad a"}, 36);
   return {&panel, &left, &right, &buy, &select, &price, &priceText, &coinsText};
 }
 
@@ -370,7 +393,8 @@ void buildStatsCard(World& world, GameObject& panel, GarageNameplate& plate) {
     const char* caption;
     float BikeStats::*value;
   };
-  const Row rows[] = {{"TOP SPEED", &BikeStats::topSpeed}, {"WHEELIE", &BikeStats::wheelie},
+  const Row rows[] = {{"TOP SPEED", &BikeStats::topSpeed},
+                      {"WHEELIE", &BikeStats::wheelie},
                       {"AIR SPIN", &BikeStats::airSpin}};
   for (size_t r = 0; r < std::size(rows); ++r) {
     const float y = -22 - 42 * static_cast<float>(r);
@@ -406,7 +430,8 @@ int storedWithin(World& world, std::string_view key, int count) {
   return v >= 0 && v < count ? v : 0;
 }
 
-const char* const kRiderNames[] = {"BLAZE", "COMET", "VIPER", "NOVA", "HORNET", "ACE", "FLARE", "JINX"};
+const char* const kRiderNames[] = {"BLAZE",  "COMET", "VIPER", "NOVA",
+                                   "HORNET", "ACE",   "FLARE", "JINX"};
 
 }  // namespace
 
@@ -437,14 +462,17 @@ void buildGarageScene(World& world) {
   plate.shownKey = std::string(keys::kBikeValue);
   for (int i = 0; i < bikeCount(); ++i) {
     std::string upper(bikeName(i));
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     plate.names.push_back(upper);
   }
   const GarageScreen screen =
-      buildGarageScreen(world, "GaragePannel", manager, {"BIKE GARAGE", "SELECT", "LeftBtnFuntion", "RightBtnFunction"}, plate);
+      buildGarageScreen(world, "GaragePannel", manager,
+                        {"BIKE GARAGE", "SELECT", "LeftBtnFuntion", "RightBtnFunction"}, plate);
   wire(garage, screen);
   buildStatsCard(world, *screen.panel, plate);
-  // Paging also slides the next model in: the garage's right is the turntable's Left (higher index).
+  // Paging also slides the next model in: the garage's right is the turntable's Left (higher
+  // index).
   screen.left->onClick.bind(manager, "Right");
   screen.right->onClick.bind(manager, "Left");
 }
@@ -459,7 +487,8 @@ void buildHumanGarageScene(World& world) {
   orbit.autoRotateReverse = true;
 
   // The chosen bike waits beside the stand.
-  buildBikeDisplay(world, storedWithin(world, keys::kBikeNumber, bikeCount()), {-3.3f, 0, 2.4f}, 25);
+  buildBikeDisplay(world, storedWithin(world, keys::kBikeNumber, bikeCount()), {-3.3f, 0, 2.4f},
+                   25);
 
   GameObject& manager = world.create("HumanGarageMannager");
   HumanGarageMannager& garage = manager.addComponent<HumanGarageMannager>();
@@ -474,9 +503,10 @@ void buildHumanGarageScene(World& world) {
 
   GarageNameplate& plate = manager.addComponent<GarageNameplate>();
   plate.shownKey = std::string(keys::kCharctarValue);
-  for (int i = 0; i < riders; ++i) plate.names.push_back(kRiderNames[static_cast<size_t>(i) % std::size(kRiderNames)]);
-  const GarageScreen screen =
-      buildGarageScreen(world, "HumanPannel", manager, {"RIDER GARAGE", "RIDE", "Left", "Right"}, plate);
+  for (int i = 0; i < riders; ++i)
+    plate.names.push_back(kRiderNames[static_cast<size_t>(i) % std::size(kRiderNames)]);
+  const GarageScreen screen = buildGarageScreen(world, "HumanPannel", manager,
+                                                {"RIDER GARAGE", "RIDE", "Left", "Right"}, plate);
   wire(garage, screen);
   garage.HumanPannel = *screen.panel;
 }

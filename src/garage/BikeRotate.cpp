@@ -28,7 +28,9 @@ GameObject* BikeRotate::current() const {
   return bikes[static_cast<size_t>(currentBike)].get();
 }
 
-void BikeRotate::slideInCurrent() { switchSlide(current(), true); }
+void BikeRotate::slideInCurrent() {
+  switchSlide(current(), true);
+}
 
 void BikeRotate::onStart() {
   DisableAll();
@@ -37,7 +39,8 @@ void BikeRotate::onStart() {
 }
 
 void BikeRotate::onFrame() {
-  if (GameObject* model = current()) model->transform().rotate({0, rotateSpeed * time().deltaTime(), 0});
+  if (GameObject* model = current())
+    model->transform().rotate({0, rotateSpeed * time().deltaTime(), 0});
 }
 
 void BikeRotate::Right() {
@@ -62,7 +65,8 @@ void BikeRotate::DisableAll() {
 
 void BikeRotate::ActiveCurrentBike(int /*current*/) {
   for (size_t i = 0; i < bikes.size(); ++i)
-    if (static_cast<int>(i) != currentBike && bikes[i]) bikes[i]->transform().setRotation(Quaternion::identity());
+    if (static_cast<int>(i) != currentBike && bikes[i])
+      bikes[i]->transform().setRotation(Quaternion::identity());
 }
 
 }  // namespace rr

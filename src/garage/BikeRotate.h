@@ -17,9 +17,9 @@ class BikeRotate : public BehaviourOf<BikeRotate> {
  public:
   static void declare(Operations<BikeRotate>& ops);
 
-  float rotateSpeed = 10;               // degrees per second
-  std::vector<Ref<GameObject>> bikes;   // each carries a CarAnimation
-  int currentBike = 0;                  // the shown model; content sets the start
+  float rotateSpeed = 10;              // degrees per second
+  std::vector<Ref<GameObject>> bikes;  // each carries a CarAnimation
+  int currentBike = 0;                 // the shown model; content sets the start
 
   void Right();
   void Left();

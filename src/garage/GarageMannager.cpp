@@ -130,7 +130,9 @@ void GarageMannager::SelectBikeBtn() {
   scenes().load("HumanGarage");
 }
 
-void GarageMannager::BackBtnFunction() { scenes().load("Menu"); }
+void GarageMannager::BackBtnFunction() {
+  scenes().load("Menu");
+}
 
 void GarageMannager::OnClickBtnSoundFunction() {
   if (MyMusicMannager* music = MyMusicMannager::OA_MM.get()) music->ClickSoundBtnFunction();

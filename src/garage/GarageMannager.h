@@ -35,7 +35,7 @@ class GarageMannager : public BehaviourOf<GarageMannager> {
   // Buys the shown bike when the coins cover its price; never leaves the
   // balance below zero and never charges for a bike already owned.
   void BuyBtnFunction();
-  void SelectBikeBtn();  // commits the shown bike, if owned, and opens "HumanGarage"
+  void SelectBikeBtn();    // commits the shown bike, if owned, and opens "HumanGarage"
   void BackBtnFunction();  // "Menu"; the committed bike stays
   void OnClickBtnSoundFunction();
   void LockSystem();

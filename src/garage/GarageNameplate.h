@@ -18,7 +18,7 @@ class GarageNameplate : public BehaviourOf<GarageNameplate> {
   std::string shownKey;            // "BikeValue" or "CharctarValue"
   std::vector<std::string> names;  // index order of the garage's list
   Ref<Text> nameText;
-  Ref<Text> positionText;          // "index + 1 / count"
+  Ref<Text> positionText;  // "index + 1 / count"
 
   struct Gauge {
     Ref<GameObject> fill;       // scaled along x, from its left edge

@@ -166,7 +166,9 @@ void HumanGarageMannager::SelectBikeBtn() {
   scenes().load("LevelModes");
 }
 
-void HumanGarageMannager::BackBtnFunction() { scenes().load("Garage"); }
+void HumanGarageMannager::BackBtnFunction() {
+  scenes().load("Garage");
+}
 
 void HumanGarageMannager::OnClickBtnSoundFunction() {
   if (MyMusicMannager* music = MyMusicMannager::OA_MM.get()) music->ClickSoundBtnFunction();

@@ -27,9 +27,9 @@ class HumanGarageMannager : public BehaviourOf<HumanGarageMannager> {
   Ref<GameObject> BuyBtn;
   Ref<GameObject> BikePrice;  // the price display group
   Ref<GameObject> SelectBtn;
-  Ref<Text> PriceText;       // "Free" or "10000"
-  Ref<Text> TotalCoinsText;  // the coin balance, every frame
-  float rotateSpeed = 10;    // degrees per second, the shown rider
+  Ref<Text> PriceText;          // "Free" or "10000"
+  Ref<Text> TotalCoinsText;     // the coin balance, every frame
+  float rotateSpeed = 10;       // degrees per second, the shown rider
   Ref<GameObject> HumanPannel;  // hidden when a rider is selected
   std::vector<Ref<GameObject>> MyCharctars;
 
@@ -38,7 +38,7 @@ class HumanGarageMannager : public BehaviourOf<HumanGarageMannager> {
   // Buys the shown rider when the coins cover the price; never leaves the
   // balance below zero and never charges for a rider already owned.
   void BuyBtnFunction();
-  void SelectBikeBtn();  // commits the shown rider, if owned, and opens "LevelModes"
+  void SelectBikeBtn();    // commits the shown rider, if owned, and opens "LevelModes"
   void BackBtnFunction();  // "Garage"; the committed rider stays
   void OnClickBtnSoundFunction();
   void LockSystem();

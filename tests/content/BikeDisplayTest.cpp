@@ -22,7 +22,8 @@ using Look = std::tuple<std::string, Color, size_t>;  // part name, paint, verti
 void collectLooks(const Transform& t, std::string_view skip, std::vector<Look>& out) {
   if (t.gameObject().name() == skip) return;
   if (const MeshRenderer* r = t.gameObject().getComponent<MeshRenderer>())
-    out.emplace_back(t.gameObject().name(), r->sharedMaterial()->color(), r->mesh()->positions.size());
+    out.emplace_back(t.gameObject().name(), r->sharedMaterial()->color(),
+                     r->mesh()->positions.size());
   for (const Transform* child : t.children()) collectLooks(*child, skip, out);
 }
 
@@ -42,7 +43,8 @@ std::vector<Look> looksOf(const GameObject& root, std::string_view skip = {}) {
 void expectOnlyLooks(const GameObject& root) {
   for (const Component* c : root.getComponentsInChildren<Component>(true)) {
     const std::string_view type = c->typeName();
-    EXPECT_TRUE(type == "MeshRenderer" || type == "Animator") << c->gameObject().path() << ": " << type;
+    EXPECT_TRUE(type == "MeshRenderer" || type == "Animator")
+        << c->gameObject().path() << ": " << type;
   }
 }
 
@@ -53,8 +55,9 @@ TEST_F(BikeDisplayTest, EachBikeLooksLikeTheRiddenOneWithoutAnyOfItsPhysics) {
   ASSERT_EQ(static_cast<size_t>(bikeCount()), templates.size());
   for (int i = 0; i < bikeCount(); ++i) {
     SCOPED_TRACE(bikeName(i));
-    GameObject& ridden = *world().instantiate(templates[static_cast<size_t>(i)], {30.f * static_cast<float>(i), 0, 0},
-                                              Quaternion::identity());
+    GameObject& ridden =
+        *world().instantiate(templates[static_cast<size_t>(i)],
+                             {30.f * static_cast<float>(i), 0, 0}, Quaternion::identity());
     GameObject& shown = buildBikeDisplay(world(), i, {30.f * static_cast<float>(i), 0, 10}, 0);
     EXPECT_EQ(shown.name(), ridden.name());
     const std::vector<Look> looks = looksOf(shown);
@@ -63,7 +66,8 @@ TEST_F(BikeDisplayTest, EachBikeLooksLikeTheRiddenOneWithoutAnyOfItsPhysics) {
     expectOnlyLooks(shown);
     // The wheels stand where the ridden bike's do.
     for (const char* wheel : {"frontWheel", "rearWheel"})
-      EXPECT_EQ(shown.transform().find(wheel)->localPosition(), ridden.transform().find(wheel)->localPosition());
+      EXPECT_EQ(shown.transform().find(wheel)->localPosition(),
+                ridden.transform().find(wheel)->localPosition());
   }
 }
 

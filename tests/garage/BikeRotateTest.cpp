@@ -41,7 +41,8 @@ TEST_F(BikeRotateTest, OnlyTheCurrentModelSlidesInAndSpins) {
   simulate(1);
   EXPECT_GT(models[1]->transform().position().y, -0.5f);
   EXPECT_EQ(models[0]->transform().position(), kStart);
-  EXPECT_NEAR(models[1]->transform().eulerAngles().y, r.rotateSpeed * (1 + kFrame), 0.01);  // and the opening frame
+  EXPECT_NEAR(models[1]->transform().eulerAngles().y, r.rotateSpeed * (1 + kFrame),
+              0.01);  // and the opening frame
   EXPECT_EQ(models[0]->transform().rotation(), Quaternion::identity());
 }
 
@@ -74,7 +75,8 @@ TEST_F(BikeRotateTest, AModelShownAgainSlidesFromItsStartAndFacesTheStartingWay)
   r.Right();
   step();
   const Vector3 at = models[0]->transform().position();
-  EXPECT_NEAR(at.y, kStart.y * (1 - CarAnimation::kFractionPerFrame), 1e-4);  // one frame into the slide
+  EXPECT_NEAR(at.y, kStart.y * (1 - CarAnimation::kFractionPerFrame),
+              1e-4);  // one frame into the slide
   EXPECT_EQ(models[1]->transform().position(), kStart);
 }
 

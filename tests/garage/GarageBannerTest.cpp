@@ -35,7 +35,8 @@ TEST_F(GarageBannerTest, TheBikeGarageShowsTheGameplayBanner) {
 
 TEST_F(GarageBannerTest, TheRiderGarageSwapsTheLargeBannerForTheGameplayBanner) {
   bannersLoaded();
-  HumanGarageMannager& garage = world().create("HumanGarageMannager").addComponent<HumanGarageMannager>();
+  HumanGarageMannager& garage =
+      world().create("HumanGarageMannager").addComponent<HumanGarageMannager>();
   garage.MyCharctars.emplace_back(world().create("Rider0"));
   step();
   EXPECT_TRUE(net->banner(AdSize::kBanner)->visible);

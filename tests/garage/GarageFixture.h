@@ -30,7 +30,9 @@ class GarageFixture : public EngineFixture {
 
   GarageFixture() {
     for (const char* scene : {"Menu", "Garage", "HumanGarage", "LevelModes"})
-      engine().scenes().add(scene, [](World& w) { w.create("OverAllGameMannager").addComponent<OverAllGameMannager>(); });
+      engine().scenes().add(scene, [](World& w) {
+        w.create("OverAllGameMannager").addComponent<OverAllGameMannager>();
+      });
     engine().scenes().load("Menu");
     step();
   }
@@ -90,7 +92,8 @@ class GarageFixture : public EngineFixture {
   // Opens a bike garage (its first frame included).
   BikeGarage openBikeGarage(int count = 6) {
     BikeGarage g{screen("BikeGarage"), nullptr, nullptr, {}};
-    g.manager = &world().create("GarageMannager", &g.ui.root->transform()).addComponent<GarageMannager>();
+    g.manager =
+        &world().create("GarageMannager", &g.ui.root->transform()).addComponent<GarageMannager>();
     wire(*g.manager, g.ui);
     g.turntable = &world().create("MyCamera", &g.ui.root->transform());
     g.manager->MyCamera = *g.turntable;
@@ -117,7 +120,9 @@ class GarageFixture : public EngineFixture {
   RiderGarage openRiderGarage(int count = 8) {
     RiderGarage g{screen("RiderGarage"), nullptr, nullptr, {}};
     g.panel = &world().create("HumanPannel", &g.ui.root->transform());
-    g.manager = &world().create("HumanGarageMannager", &g.ui.root->transform()).addComponent<HumanGarageMannager>();
+    g.manager = &world()
+                     .create("HumanGarageMannager", &g.ui.root->transform())
+                     .addComponent<HumanGarageMannager>();
     wire(*g.manager, g.ui);
     g.manager->HumanPannel = *g.panel;
     for (int i = 0; i < count; ++i) {

@@ -31,11 +31,9 @@ TEST_F(GarageMannagerTest, BikeIPricesAtITimesTenThousandAndSellsOnlyForEnoughCo
     int coinsAfter;
   };
   const Case cases[] = {
-      {3, 30000, true, 0},          // exactly enough
-      {3, 29999, false, 29999},     // one coin short
-      {1, 10000, true, 0},
-      {5, 75000, true, 25000},
-      {2, 0, false, 0},
+      {3, 30000, true, 0},       // exactly enough
+      {3, 29999, false, 29999},  // one coin short
+      {1, 10000, true, 0},      {5, 75000, true, 25000}, {2, 0, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("bike " + std::to_string(c.bike) + " with " + std::to_string(c.coins));

@@ -29,7 +29,8 @@ TEST_F(GarageNameplateTest, ShowsTheNamePlaceAndGaugesOfTheShownEntry) {
     const char* place;
     float gauge;
   };
-  const Case cases[] = {{1, "MUDLARK", "2 / 3", 0.7f}, {2, "BRUTE", "3 / 3", 1.0f}, {7, "BRUTE", "3 / 3", 1.0f}};
+  const Case cases[] = {
+      {1, "MUDLARK", "2 / 3", 0.7f}, {2, "BRUTE", "3 / 3", 1.0f}, {7, "BRUTE", "3 / 3", 1.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     prefs().setInt("BikeValue", c.shown);

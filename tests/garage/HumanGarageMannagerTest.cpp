@@ -36,9 +36,9 @@ TEST_F(HumanGarageMannagerTest, EveryRiderNotOwnedCostsTenThousandWhateverItsInd
     int coinsAfter;
   };
   const Case cases[] = {
-      {1, 10000, true, 0},       // exactly enough
-      {1, 9999, false, 9999},    // one coin short
-      {7, 10000, true, 0},       // the last rider costs the same
+      {1, 10000, true, 0},     // exactly enough
+      {1, 9999, false, 9999},  // one coin short
+      {7, 10000, true, 0},     // the last rider costs the same
       {4, 35000, true, 25000},
   };
   for (const Case& c : cases) {
@@ -90,7 +90,8 @@ TEST_F(HumanGarageMannagerTest, PagingWrapsBothWaysAndSendsThePreviousRiderBack)
 TEST_F(HumanGarageMannagerTest, TheShownRiderTurnsAndComesBackFacingTheSameWay) {
   RiderGarage g = openRiderGarage(3);
   simulate(2);
-  EXPECT_NEAR(g.riders[0]->transform().eulerAngles().y, 10 * (2 + kFrame), 0.01);  // and the opening frame
+  EXPECT_NEAR(g.riders[0]->transform().eulerAngles().y, 10 * (2 + kFrame),
+              0.01);   // and the opening frame
   g.manager->Right();  // rider 0 gets its heading back while rider 1 is shown
   EXPECT_EQ(g.riders[0]->transform().rotation(), Quaternion::identity());
   simulate(1);
