@@ -249,7 +249,11 @@ Slider& volumeRow(World& world, GameObject& box, const char* name, const char* c
   o.getComponent<RectTransform>()->pivot = {1, 0.5f};
   Slider& s = o.addComponent<Slider>();
   s.fillColor = kAccent;
-  s.onValueChanged.bind(target, operation);
+  // The handler reads the slider itself, so it is called without the value.
+  s.onValueChanged.addListener([target = Ref<GameObject>(target), op = std::string(operation)](const Argument&) {
+    if (GameObject* menuObject = target.get())
+      if (Behaviour* b = menuObject->findOperation(op)) b->call(op);
+  });
   return s;
 }
 
