@@ -1,5 +1,6 @@
 #include "platform/ui/UiNavigation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -53,6 +54,65 @@ Selectable* UiNavigation::focused() const {
 void UiNavigation::focus(Selectable* control) {
   focus_ = control;
   shown_ = control != nullptr;
+  if (control) lastRect_ = screenRectOf(control->gameObject());
+}
+
+namespace {
+
+bool isBackButton(const Selectable* s) {
+  auto* b = dynamic_cast<const Button*>(s);
+  return b && (b->isBackButton || b->gameObject().name().ends_with("Back"));
+}
+
+}  // namespace
+
+Selectable* UiNavigation::firstInReadingOrder(const std::vector<Selectable*>& all) const {
+  // The highest row first, then the leftmost in it; back buttons (the back
+  // keys reach them) only when there is nothing else.
+  Selectable* first = nullptr;
+  ScreenPoint best{};
+  const bool others = std::any_of(all.begin(), all.end(), [](Selectable* s) { return !isBackButton(s); });
+  for (Selectable* s : all) {
+    if (others && isBackButton(s)) continue;
+    const ScreenPoint c = screenRectOf(s->gameObject()).centre();
+    if (!first || c.y > best.y + 1 || (std::abs(c.y - best.y) <= 1 && c.x < best.x)) {
+      first = s;
+      best = c;
+    }
+  }
+  return first;
+}
+
+void UiNavigation::refresh() {
+  if (!shown_) return;
+  const std::vector<Selectable*> all = reachable();
+  // A screen with press-and-hold controls (the ride) is played, not navigated.
+  if (std::any_of(all.begin(), all.end(), [](Selectable* s) {
+        auto* b = dynamic_cast<Button*>(s);
+        return b && b->isHoldControl();
+      })) {
+    shown_ = false;
+    return;
+  }
+  Selectable* current = focus_.get();
+  for (Selectable* s : all)
+    if (s == current) {
+      lastRect_ = screenRectOf(s->gameObject());
+      return;
+    }
+  // A control in its place: about the same size, about the same centre.
+  auto inPlace = [this](const UiRect& r) {
+    const ScreenPoint a = r.centre(), b = lastRect_.centre();
+    return std::abs(a.x - b.x) <= lastRect_.width * 0.25f && std::abs(a.y - b.y) <= lastRect_.height * 0.25f &&
+           std::abs(r.width - lastRect_.width) <= lastRect_.width * 0.25f &&
+           std::abs(r.height - lastRect_.height) <= lastRect_.height * 0.25f;
+  };
+  for (Selectable* s : all)
+    if (inPlace(screenRectOf(s->gameObject()))) {
+      focus(s);
+      return;
+    }
+  if (Selectable* first = firstInReadingOrder(all)) focus(first);
 }
 
 bool UiNavigation::move(Move direction) {
@@ -60,17 +120,7 @@ bool UiNavigation::move(Move direction) {
   if (all.empty()) return false;
   Selectable* current = focused();
   if (!current) {
-    // Reading order: the highest row first, then the leftmost in it.
-    Selectable* first = nullptr;
-    ScreenPoint best{};
-    for (Selectable* s : all) {
-      const ScreenPoint c = screenRectOf(s->gameObject()).centre();
-      if (!first || c.y > best.y + 1 || (std::abs(c.y - best.y) <= 1 && c.x < best.x)) {
-        first = s;
-        best = c;
-      }
-    }
-    focus(first);
+    focus(firstInReadingOrder(all));
     return true;
   }
   const ScreenPoint from = screenRectOf(current->gameObject()).centre();

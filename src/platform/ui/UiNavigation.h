@@ -5,7 +5,8 @@
 //  - Arrow keys and the d-pad move the focus to the nearest control in that
 //    direction among the reachable ones: active, enabled, interactable, on a
 //    canvas, and not covered (a press at its centre would reach it). The
-//    first move focuses the top-left control. A focused slider takes left
+//    first move focuses the top-left control (back buttons only when
+//    nothing else is there). A focused slider takes left
 //    and right as value steps.
 //  - Return, Space and gamepad A press the focused control (release on key
 //    up), ahead of any shortcut that key has.
@@ -16,7 +17,10 @@
 //    with live press-and-hold controls (the ride) keeps every key for its
 //    shortcuts, so steering keys never move a focus.
 //  - The focus is shown (an outline drawn over the UI) from the first
-//    navigation key until the next pointer press.
+//    navigation key until the next pointer press. When the focused control
+//    goes away, the focus moves to a control that took its place (about the
+//    same size at about the same spot), or else, as when a new panel opened,
+//    to the new screen's top-left control.
 
 #include <optional>
 #include <string>
@@ -55,6 +59,9 @@ class UiNavigation {
   // Moves the focus; the first move (or a move with the focus gone) picks the
   // top-left control. False when nothing is reachable.
   bool move(Move direction);
+  // Once per frame and after every press: a shown focus whose control went
+  // away moves on (see above).
+  void refresh();
   // The back button a back key presses, or nullptr.
   Selectable* backButton() const;
 
@@ -64,6 +71,8 @@ class UiNavigation {
  private:
   UiSystem& ui_;
   Ref<Selectable> focus_;
+  Selectable* firstInReadingOrder(const std::vector<Selectable*>& all) const;
+  UiRect lastRect_{};  // where the focused control was last seen
   bool shown_ = false;
 };
 

@@ -90,7 +90,9 @@ void UiSystem::forEachDrawn(const std::function<void(GameObject&)>& fn) const {
 
 void UiSystem::inputApplied(const Input& input) {
   for (const PointerEvent& e : input.pointerEvents()) routePointer(e);
+  navigation_.refresh();
   routeKeys(input);
+  navigation_.refresh();  // a press may have switched panels
 }
 
 void UiSystem::routePointer(const PointerEvent& e) {
