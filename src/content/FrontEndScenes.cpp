@@ -114,47 +114,46 @@ void buildSplashUi(World& world) {
   GameObject& canvas = canvasRoot(world);
   GameObject& back = filler(world, "Background", canvas);
   back.addComponent<UiImage>().color = {0.05f, 0.06f, 0.1f, 1};
-  decal(world, "Glow", back, {0.5f, 0.6f}, {0, 0}, {1400, 4}, {0.98f, 0.55f, 0.1f, 0.5f});
-  decal(world, "Horizon", back, {0.5f, 0}, {0, 0}, {1400, 230}, {0.09f, 0.11f, 0.18f, 1})
+  decal(world, "Ground", back, {0.5f, 0}, {0, 0}, {1400, 200}, {0.09f, 0.11f, 0.18f, 1})
       .getComponent<RectTransform>()
       ->pivot = {0.5f, 0};
 
-  // The logo: a ramp with a bike leaving its lip, and the name.
-  GameObject& logo = uiObject(world, "Logo", canvas, {0.5f, 0.6f}, {0, 0}, {820, 320});
+  // The name, with a stripe under it.
+  GameObject& name = uiObject(world, "Name", canvas, {0.5f, 0.74f}, {0, 0}, {1000, 120});
+  label(world, name, "RAMP RIDER", 104, kWhite);
+  decal(world, "Stripe", canvas, {0.5f, 0.74f}, {0, -72}, {360, 6}, kAccent);
+  GameObject& tagline = uiObject(world, "Tagline", canvas, {0.5f, 0.74f}, {0, -108}, {800, 40});
+  label(world, tagline, "FLIP IT. LAND IT. RIDE ON.", 26, kAccent);
+
+  // A ramp on the ground and a bike leaving its lip.
+  GameObject& scene = uiObject(world, "Jump", canvas, {0.5f, 0}, {-60, 200}, {0, 0});
   for (int i = 0; i < 7; ++i) {
-    const float h = 16.f + 15.f * static_cast<float>(i);
-    GameObject& step = decal(world, "Ramp" + std::to_string(i), logo, {0, 0},
-                             {20.f + 30.f * static_cast<float>(i), 0}, {30, h},
-                             {kAccent.r * (0.6f + 0.06f * static_cast<float>(i)),
-                              kAccent.g * (0.6f + 0.06f * static_cast<float>(i)), kAccent.b, 1});
+    const float h = 12.f + 13.f * static_cast<float>(i);
+    const float shade = 0.6f + 0.06f * static_cast<float>(i);
+    GameObject& step = decal(world, "Ramp" + std::to_string(i), scene, {0, 0},
+                             {-260.f + 30.f * static_cast<float>(i), 0}, {30, h},
+                             {kAccent.r * shade, kAccent.g * shade, kAccent.b, 1});
     step.getComponent<RectTransform>()->pivot = {0, 0};
   }
-  GameObject& bike = uiObject(world, "Bike", logo, {0, 0}, {300, 150}, {0, 0});
+  GameObject& bike = uiObject(world, "Bike", scene, {0, 0}, {110, 95}, {0, 0});
   decal(world, "Frame", bike, {0.5f, 0.5f}, {0, 10}, {90, 22}, kWhite);
   decal(world, "Seat", bike, {0.5f, 0.5f}, {-18, 26}, {40, 10}, {0.3f, 0.3f, 0.35f, 1});
   decal(world, "Rider", bike, {0.5f, 0.5f}, {-4, 50}, {22, 40}, kAccent);
   decal(world, "Helmet", bike, {0.5f, 0.5f}, {4, 78}, {26, 24}, kWhite);
-  decal(world, "RearWheel", bike, {0.5f, 0.5f}, {-42, -10}, {34, 34}, {0.15f, 0.15f, 0.18f, 1});
-  decal(world, "FrontWheel", bike, {0.5f, 0.5f}, {44, -4}, {34, 34}, {0.15f, 0.15f, 0.18f, 1});
-  auto hop = std::make_shared<AnimationClip>("SplashHop", true);
-  hop->position("Logo/Bike", {{0, {0, 0, 0}}, {1.5f, {20, 25, 0}}, {3.0f, {0, 0, 0}}});
-  GameObject& name = uiObject(world, "Name", logo, {1, 0.5f}, {0, 40}, {600, 110});
-  name.getComponent<RectTransform>()->pivot = {1, 0.5f};
-  label(world, name, "RAMP RIDER", 78, kWhite).alignment = TextAnchor::kMiddleRight;
-  GameObject& tagline = uiObject(world, "Tagline", logo, {1, 0.5f}, {0, -30}, {430, 40});
-  tagline.getComponent<RectTransform>()->pivot = {1, 0.5f};
-  label(world, tagline, "FLIP IT. LAND IT. RIDE ON.", 24, kAccent).alignment = TextAnchor::kMiddleRight;
+  decal(world, "RearWheel", bike, {0.5f, 0.5f}, {-42, -10}, {34, 34}, {0.55f, 0.58f, 0.66f, 1});
+  decal(world, "FrontWheel", bike, {0.5f, 0.5f}, {44, -4}, {34, 34}, {0.55f, 0.58f, 0.66f, 1});
+  auto clip = std::make_shared<AnimationClip>("Splash", true);
+  clip->position("Jump/Bike", {{0, {0, 0, 0}}, {1.5f, {70, 20, 0}}, {3.0f, {0, 0, 0}}});
 
   // The loading bar fills over the splash's three seconds.
-  GameObject& bar = decal(world, "LoadingBar", canvas, {0.5f, 0.18f}, {0, 0}, {520, 14},
-                          {0.16f, 0.18f, 0.26f, 1});
-  GameObject& fill = decal(world, "Fill", bar, {0, 0.5f}, {0, 0}, {520, 14}, kAccent);
+  GameObject& bar = decal(world, "LoadingBar", canvas, {0.5f, 0}, {0, 110}, {520, 12}, {0.16f, 0.18f, 0.26f, 1});
+  GameObject& fill = decal(world, "Fill", bar, {0, 0.5f}, {0, 0}, {520, 12}, kAccent);
   fill.getComponent<RectTransform>()->pivot = {0, 0.5f};
-  GameObject& caption = uiObject(world, "Caption", canvas, {0.5f, 0.18f}, {0, -34}, {520, 30});
+  GameObject& caption = uiObject(world, "Caption", canvas, {0.5f, 0}, {0, 76}, {520, 30});
   label(world, caption, "WARMING UP THE ENGINES", 20, kDim);
-  hop->scale("LoadingBar/Fill", {{0, {0.02f, 1, 1}}, {SplashMannager::kSplashSeconds, {1, 1, 1}}});
-  hop->setLength(SplashMannager::kSplashSeconds);
-  canvas.addComponent<Animator>().baseLayer().state("Splash", hop);
+  clip->scale("LoadingBar/Fill", {{0, {0.02f, 1, 1}}, {SplashMannager::kSplashSeconds, {1, 1, 1}}});
+  clip->setLength(SplashMannager::kSplashSeconds);
+  canvas.addComponent<Animator>().baseLayer().state("Splash", clip);
 }
 
 // ---------------------------------------------------------------------------
@@ -542,8 +541,10 @@ void buildLevelModesUi(World& world, LevelModeMannager& screen, GameObject& targ
   Log& log = world.engine().log();
   GameObject& canvas = canvasRoot(world);
   // A band behind the lists so they read over the world.
-  GameObject& shade = decal(world, "Shade", canvas, {0.5f, 0.5f}, {0, 0}, {1280, 560}, {0.04f, 0.05f, 0.09f, 0.55f});
-  (void)shade;
+  GameObject& shade = filler(world, "Shade", canvas);
+  UiImage& dim = shade.addComponent<UiImage>();
+  dim.color = {0.04f, 0.05f, 0.09f, 0.5f};
+  dim.raycastTarget = false;
   Button& back = button(world, "LevelBack", canvas, {0, 1}, {40, -30}, {170, 64}, "BACK", kTile, 26);
   back.gameObject().getComponent<RectTransform>()->pivot = {0, 1};
   onClick(back, target, "LevelBackBtn");
@@ -605,7 +606,7 @@ void buildMenuScene(World& world) {
 }
 
 void buildLevelModesScene(World& world) {
-  environmentBackdrop(world, "Desert", {30, 4, -16}, {50, 6, 30}, 55, false);
+  environmentBackdrop(world, "Desert", {30, 4, -16}, {50, 11, 30}, 55, false);
   GameObject& o = world.create("LevelModeMannager");
   LevelModeMannager& screen = o.addComponent<LevelModeMannager>();
   buildLevelModesUi(world, screen, o);

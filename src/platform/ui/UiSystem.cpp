@@ -310,10 +310,10 @@ void UiSystem::render() {
   for (GameObject* root : canvasRoots()) visit(*root, paint);
   if (const std::optional<UiRect> focus = navigation_.highlight()) {
     // An outline a little outside the control, pulsing gently.
-    const float pad = 5, w = 4;
+    const float pad = 5, w = 5;
     const UiRect o{focus->x - pad, focus->y - pad, focus->width + 2 * pad, focus->height + 2 * pad};
-    const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(engine_.time().time()) * 6.f);
-    const UiColor c{1.f, 0.86f, 0.2f, pulse};
+    const float pulse = 0.9f + 0.1f * std::sin(static_cast<float>(engine_.time().time()) * 6.f);
+    const UiColor c{1.f, 0.92f, 0.3f, pulse};
     r.quad({o.x, o.y, o.width, w}, c);
     r.quad({o.x, o.yMax() - w, o.width, w}, c);
     r.quad({o.x, o.y + w, w, o.height - 2 * w}, c);
