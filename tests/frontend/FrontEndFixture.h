@@ -17,6 +17,7 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/os/Settings.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineFixture.h"
 #include "support/RecordingShell.h"
@@ -28,6 +29,7 @@ class FrontEndFixture : public EngineFixture {
   FrontEndFixture()
       : input(engine().addSystem(std::make_unique<Input>(engine()))),
         ui(engine().addSystem(std::make_unique<UiSystem>(engine(), input))) {
+    engine().addSystem(std::make_unique<PhysicsWorld>(engine()));
     engine().addSystem(std::make_unique<AnimationSystem>(engine()));
     engine().setScreen({1280, 720});
     MyAdmobAds_Manager::_isInitialized.reset();

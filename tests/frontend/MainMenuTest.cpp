@@ -3,6 +3,7 @@
 
 #include "frontend/MainMenu.h"
 
+#include "bike/Motorcycle_Controller.h"
 #include "frontend/FrontEndFixture.h"
 #include "frontend/MyMusicMannager.h"
 #include "platform/anim/Animator.h"
@@ -157,6 +158,15 @@ TEST_F(MainMenuTest, SteeringChoiceWritesTheControlKeyAndMarksTheChosenScheme) {
   click("ControlButtons");
   EXPECT_EQ(prefs().getInt(keys::kControl), 0);
   EXPECT_TRUE(active("ControlButtons/Mark"));
+  // The ride's bike steers the way the menu chose.
+  for (const char* choice : {"ControlTilt", "ControlButtons"}) {
+    load("Menu");
+    click("Setting");
+    click(choice);
+    load("Marine");
+    ASSERT_TRUE(Motorcycle_Controller::instance);
+    EXPECT_EQ(Motorcycle_Controller::instance->isAccelerometer, std::string(choice) == "ControlTilt");
+  }
 }
 
 TEST_F(MainMenuTest, PrivacyAndStorePagesOpenTheConfiguredAddressesOnly) {
