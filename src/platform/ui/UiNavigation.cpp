@@ -13,10 +13,10 @@
 namespace rr {
 
 std::optional<UiNavigation::Move> UiNavigation::moveOf(std::string_view key) {
-  if (key == "up" || key == "gamepad dpup") return Move::kUp;
-  if (key == "down" || key == "gamepad dpdown") return Move::kDown;
-  if (key == "left" || key == "gamepad dpleft") return Move::kLeft;
-  if (key == "right" || key == "gamepad dpright") return Move::kRight;
+  if (key == "up" || key == "gamepad dpup" || key == "gamepad stick up") return Move::kUp;
+  if (key == "down" || key == "gamepad dpdown" || key == "gamepad stick down") return Move::kDown;
+  if (key == "left" || key == "gamepad dpleft" || key == "gamepad stick left") return Move::kLeft;
+  if (key == "right" || key == "gamepad dpright" || key == "gamepad stick right") return Move::kRight;
   return std::nullopt;
 }
 

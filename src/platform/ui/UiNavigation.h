@@ -2,7 +2,7 @@
 // Keyboard and gamepad navigation through the buttons and sliders on screen,
 // for every screen without anything screen-specific:
 //
-//  - Arrow keys and the d-pad move the focus to the nearest control in that
+//  - Arrow keys, the d-pad and the left stick move the focus to the nearest control in that
 //    direction among the reachable ones: active, enabled, interactable, on a
 //    canvas, and not covered (a press at its centre would reach it). The
 //    first move focuses the top-left control (back buttons only when

@@ -31,7 +31,7 @@ class UiNavigationTest : public UiFixture {
   }
 };
 
-TEST_F(UiNavigationTest, ArrowsAndTheDpadStepThroughAGridFromTheTopLeft) {
+TEST_F(UiNavigationTest, ArrowsTheDpadAndTheStickStepThroughAGridFromTheTopLeft) {
   grid();
   step();
   EXPECT_EQ(focused(), "none") << "no focus until a navigation key";
@@ -42,7 +42,8 @@ TEST_F(UiNavigationTest, ArrowsAndTheDpadStepThroughAGridFromTheTopLeft) {
   const Move moves[] = {{"down", "B0"},          {"right", "B1"},         {"right", "B2"},
                         {"right", "B2"},         {"down", "B5"},          {"gamepad dpleft", "B4"},
                         {"gamepad dpup", "B1"},  {"up", "B1"},            {"gamepad dpdown", "B4"},
-                        {"left", "B3"},          {"left", "B3"}};
+                        {"left", "B3"},          {"left", "B3"},          {"gamepad stick up", "B0"},
+                        {"gamepad stick right", "B1"}};
   for (const Move& m : moves) {
     key(m.key);
     EXPECT_EQ(focused(), m.then) << m.key;
