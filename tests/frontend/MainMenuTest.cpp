@@ -4,6 +4,7 @@
 #include "frontend/MainMenu.h"
 
 #include "bike/Motorcycle_Controller.h"
+#include "content/bikes/BikeTemplates.h"
 #include "frontend/FrontEndFixture.h"
 #include "frontend/MyMusicMannager.h"
 #include "platform/anim/Animator.h"
@@ -41,6 +42,7 @@ TEST_F(MainMenuTest, OpensOnTheMainPanelWithTheChosenBikeAndTheStoredVolumes) {
     prefs().setInt(keys::kTotalCoins, 1234);
     load("Menu");
     ASSERT_TRUE(MainMenu::MM_Instance);
+    ASSERT_EQ(menu().MyBikes.size(), makeBikeTemplates().size()) << "one display model per bike";
     for (size_t i = 0; i < menu().MyBikes.size(); ++i)
       EXPECT_EQ(menu().MyBikes[i]->activeSelf(), static_cast<int>(i) == c.shown) << c.bikeNumber << " " << i;
     EXPECT_TRUE(active("MainMenuPannel"));
