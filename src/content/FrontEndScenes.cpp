@@ -42,8 +42,8 @@ namespace {
 // 3D backdrops: an environment's sky, light and far scenery, a floor under
 // the camera's view and a camera.
 
-void environmentBackdrop(World& world, std::string_view levelScene, Vector3 cameraAt, Vector3 lookAt,
-                         float fieldOfView, bool floor) {
+void environmentBackdrop(World& world, std::string_view levelScene, Vector3 cameraAt,
+                         Vector3 lookAt, float fieldOfView, bool floor) {
   Log& log = world.engine().log();
   const stages::LoadResult loaded = stages::loadStageFile(stages::stageFilePath(levelScene));
   if (!loaded.file) log.error(loaded.error);
@@ -64,7 +64,8 @@ void environmentBackdrop(World& world, std::string_view levelScene, Vector3 came
     // The plain leaves the track's strip open; close it where the camera looks.
     GameObject& ground = world.create("Floor");
     ground.transform().setPosition({0, look.plainHeight + 0.01f, 0});
-    ground.addComponent<MeshRenderer>(Mesh::plane(80, 30, 4), Material::lit(look.plainColor, 0.3f, 0.15f));
+    ground.addComponent<MeshRenderer>(Mesh::plane(80, 30, 4),
+                                      Material::lit(look.plainColor, 0.3f, 0.15f));
   }
 
   GameObject& cam = world.create("Main Camera");
@@ -83,7 +84,8 @@ GameObject& canvasRoot(World& world) {
   return canvas;
 }
 
-std::shared_ptr<AnimationClip> slideIn(const std::string& name, const std::string& path, Vector3 from) {
+std::shared_ptr<AnimationClip> slideIn(const std::string& name, const std::string& path,
+                                       Vector3 from) {
   auto clip = std::make_shared<AnimationClip>(name);
   clip->position(path, {{0, from}, {0.22f, {0, 0, 0}}});
   return clip;
@@ -146,7 +148,8 @@ void buildSplashUi(World& world) {
   clip->position("Jump/Bike", {{0, {0, 0, 0}}, {1.5f, {70, 20, 0}}, {3.0f, {0, 0, 0}}});
 
   // The loading bar fills over the splash's three seconds.
-  GameObject& bar = decal(world, "LoadingBar", canvas, {0.5f, 0}, {0, 110}, {520, 12}, {0.16f, 0.18f, 0.26f, 1});
+  GameObject& bar =
+      decal(world, "LoadingBar", canvas, {0.5f, 0}, {0, 110}, {520, 12}, {0.16f, 0.18f, 0.26f, 1});
   GameObject& fill = decal(world, "Fill", bar, {0, 0.5f}, {0, 0}, {520, 12}, kAccent);
   fill.getComponent<RectTransform>()->pivot = {0, 0.5f};
   GameObject& caption = uiObject(world, "Caption", canvas, {0.5f, 0}, {0, 76}, {520, 30});
@@ -194,22 +197,26 @@ std::vector<Ref<GameObject>> addMenuBikeShowcase(World& world, GameObject& stand
     for (float x : {-half, half}) {
       GameObject& wheel = part(world, bike, x < 0 ? "RearWheel" : "FrontWheel",
                                Mesh::cylinder(r, 0.16f, 28), 0x161616, {x, r, 0}, {90, 0, 0}, 0.1f);
-      part(world, wheel, "Hub", Mesh::cylinder(r * 0.45f, 0.18f, 20), l.accent, {0, 0, 0}, {}, 0.8f);
+      part(world, wheel, "Hub", Mesh::cylinder(r * 0.45f, 0.18f, 20), l.accent, {0, 0, 0}, {},
+           0.8f);
     }
     part(world, bike, "Frame", Mesh::box({l.wheelbase * 0.62f, 0.22f, 0.2f}), l.frame,
          {0, r + 0.38f, 0}, {0, 0, 8}, 0.75f);
     part(world, bike, "Tank", Mesh::capsule(0.16f, 0.6f, 20), l.frame, {0.18f, r + 0.58f, 0},
          {0, 0, 80}, 0.85f);
     part(world, bike, "Stripe", Mesh::box({0.5f, 0.05f, 0.22f}), l.accent, {0.18f, r + 0.66f, 0});
-    part(world, bike, "Seat", Mesh::box({0.5f, 0.08f, 0.24f}), l.seat, {-0.32f, r + 0.56f, 0}, {}, 0.2f);
-    part(world, bike, "Engine", Mesh::box({0.36f, 0.3f, 0.22f}), 0x9aa0a8, {0.02f, r + 0.18f, 0}, {}, 0.9f);
+    part(world, bike, "Seat", Mesh::box({0.5f, 0.08f, 0.24f}), l.seat, {-0.32f, r + 0.56f, 0}, {},
+         0.2f);
+    part(world, bike, "Engine", Mesh::box({0.36f, 0.3f, 0.22f}), 0x9aa0a8, {0.02f, r + 0.18f, 0},
+         {}, 0.9f);
     part(world, bike, "Fork", Mesh::cylinder(0.035f, 0.9f, 12), 0x9aa0a8,
          {half - 0.16f, r + 0.42f, 0}, {0, 0, 22}, 0.9f);
     part(world, bike, "RearArm", Mesh::box({half, 0.07f, 0.16f}), 0x9aa0a8,
          {-half / 2, r + 0.05f, 0}, {0, 0, -8}, 0.9f);
     part(world, bike, "Handlebar", Mesh::cylinder(0.025f, 0.62f, 10), 0x202020,
          {half - 0.32f, r + 0.84f, 0}, {90, 0, 0});
-    part(world, bike, "Headlight", Mesh::sphere(0.08f, 14, 10), 0xfff4c8, {half - 0.24f, r + 0.72f, 0}, {}, 0.9f);
+    part(world, bike, "Headlight", Mesh::sphere(0.08f, 14, 10), 0xfff4c8,
+         {half - 0.24f, r + 0.72f, 0}, {}, 0.9f);
     part(world, bike, "Exhaust", Mesh::cylinder(0.05f, 0.6f, 12), 0xb0b4ba,
          {-0.3f, r + 0.1f, 0.16f}, {0, 0, 80}, 0.95f);
     bike.setActive(false);
@@ -234,8 +241,10 @@ void buildMenuWorld(World& world, MainMenu& menu) {
   turntable.addComponent<Animator>().baseLayer().state("Turn", spin);
   menu.MyBikes = addMenuBikeShowcase(world, turntable);
   // A ramp on a jetty behind the display, as on the stages.
-  part(world, stage, "Jetty", Mesh::box({6.f, 2.4f, 3.f}), 0x8a6a4a, {-5.f, -1.1f, 5.f}, {0, 10, 0}, 0.2f);
-  part(world, stage, "Ramp", Mesh::wedge({3.f, 1.2f, 2.f}), 0xe8793a, {-5.f, 0.7f, 5.f}, {0, 190, 0}, 0.5f);
+  part(world, stage, "Jetty", Mesh::box({6.f, 2.4f, 3.f}), 0x8a6a4a, {-5.f, -1.1f, 5.f}, {0, 10, 0},
+       0.2f);
+  part(world, stage, "Ramp", Mesh::wedge({3.f, 1.2f, 2.f}), 0xe8793a, {-5.f, 0.7f, 5.f},
+       {0, 190, 0}, 0.5f);
 }
 
 Slider& volumeRow(World& world, GameObject& box, const char* name, const char* caption, float y,
@@ -249,18 +258,21 @@ Slider& volumeRow(World& world, GameObject& box, const char* name, const char* c
   Slider& s = o.addComponent<Slider>();
   s.fillColor = kAccent;
   // The handler reads the slider itself, so it is called without the value.
-  s.onValueChanged.addListener([target = Ref<GameObject>(target), op = std::string(operation)](const Argument&) {
-    if (GameObject* menuObject = target.get())
-      if (Behaviour* b = menuObject->findOperation(op)) b->call(op);
-  });
+  s.onValueChanged.addListener(
+      [target = Ref<GameObject>(target), op = std::string(operation)](const Argument&) {
+        if (GameObject* menuObject = target.get())
+          if (Behaviour* b = menuObject->findOperation(op)) b->call(op);
+      });
   return s;
 }
 
 void buildSettingPanel(World& world, GameObject& canvas, MainMenu& menu, GameObject& target) {
   GameObject& panel = world.create("SettingPannel", &canvas.transform());
   GameObject& box = modal(world, panel, {620, 470}, "SETTINGS", kBlue);
-  menu.MyMusicSlider = volumeRow(world, box, "MyMusicSlider", "MUSIC", -130, target, "MusicSliderBtnFunction");
-  menu.MySoundSlider = volumeRow(world, box, "MySoundSlider", "SOUND", -200, target, "SoundSliderBtnFuntion");
+  menu.MyMusicSlider =
+      volumeRow(world, box, "MyMusicSlider", "MUSIC", -130, target, "MusicSliderBtnFunction");
+  menu.MySoundSlider =
+      volumeRow(world, box, "MySoundSlider", "SOUND", -200, target, "SoundSliderBtnFuntion");
   GameObject& steering = uiObject(world, "SteeringRow", box, {0.5f, 1}, {0, -280}, {520, 64});
   GameObject& caption = uiObject(world, "Caption", steering, {0, 0.5f}, {0, 0}, {150, 64});
   caption.getComponent<RectTransform>()->pivot = {0, 0.5f};
@@ -272,16 +284,19 @@ void buildSettingPanel(World& world, GameObject& canvas, MainMenu& menu, GameObj
     float x;
     Ref<GameObject> MainMenu::*mark;
   };
-  for (const Choice& c : {Choice{"ControlButtons", "BUTTONS", 0, -185, &MainMenu::ButtonsControlMark},
-                          Choice{"ControlTilt", "TILT", 1, 0, &MainMenu::TiltControlMark}}) {
-    Button& b = button(world, c.name, steering, {1, 0.5f}, {c.x, 0}, {170, 56}, c.caption, kTile, 24);
+  for (const Choice& c :
+       {Choice{"ControlButtons", "BUTTONS", 0, -185, &MainMenu::ButtonsControlMark},
+        Choice{"ControlTilt", "TILT", 1, 0, &MainMenu::TiltControlMark}}) {
+    Button& b =
+        button(world, c.name, steering, {1, 0.5f}, {c.x, 0}, {170, 56}, c.caption, kTile, 24);
     b.gameObject().getComponent<RectTransform>()->pivot = {1, 0.5f};
     onClick(b, target, "ControlBtnFunction", c.scheme);
     GameObject& mark = decal(world, "Mark", b.gameObject(), {0.5f, 0}, {0, 0}, {170, 8}, kAccent);
     mark.getComponent<RectTransform>()->pivot = {0.5f, 0};
     menu.*(c.mark) = mark;
   }
-  Button& back = button(world, "SettingBack", box, {0.5f, 0}, {0, 40}, {260, 70}, "BACK", kAccent, 30);
+  Button& back =
+      button(world, "SettingBack", box, {0.5f, 0}, {0, 40}, {260, 70}, "BACK", kAccent, 30);
   back.gameObject().getComponent<RectTransform>()->pivot = {0.5f, 0};
   onClick(back, target, "BackForAllBtn", 1);
   panel.setActive(false);
@@ -296,7 +311,8 @@ void buildExitPanel(World& world, GameObject& canvas, MainMenu& menu, GameObject
   Button& yes = button(world, "Yes", box, {0.5f, 0}, {-130, 40}, {220, 70}, "QUIT", kRed, 30);
   yes.gameObject().getComponent<RectTransform>()->pivot = {0.5f, 0};
   onClick(yes, target, "YesBtnFunction");
-  Button& no = button(world, "ExitBack", box, {0.5f, 0}, {130, 40}, {220, 70}, "KEEP RIDING", kGreen, 26);
+  Button& no =
+      button(world, "ExitBack", box, {0.5f, 0}, {130, 40}, {220, 70}, "KEEP RIDING", kGreen, 26);
   no.gameObject().getComponent<RectTransform>()->pivot = {0.5f, 0};
   onClick(no, target, "BackForAllBtn", 0);
   panel.setActive(false);
@@ -326,8 +342,9 @@ void buildMainPanel(World& world, GameObject& canvas, MainMenu& menu, GameObject
   float y = 0;
   for (const Entry& e : entries) {
     const bool first = y == 0;
-    Button& b = button(world, e.name, column, {0, 1}, {0, y}, {first ? 380.f : 340.f, first ? 100.f : 76.f},
-                       e.caption, e.colour, first ? 44.f : 30.f);
+    Button& b =
+        button(world, e.name, column, {0, 1}, {0, y}, {first ? 380.f : 340.f, first ? 100.f : 76.f},
+               e.caption, e.colour, first ? 44.f : 30.f);
     b.gameObject().getComponent<RectTransform>()->pivot = {0, 1};
     onClick(b, target, e.operation);
     if (std::string_view(e.name) == "Exit") b.isBackButton = true;  // the back key asks to leave
@@ -355,7 +372,8 @@ void buildMainPanel(World& world, GameObject& canvas, MainMenu& menu, GameObject
   }
 
   // Free coins for a video, and the promotion of our other games, on the right.
-  Button& free = button(world, "GetFreeCoins", panel, {1, 0}, {-40, 40}, {300, 80}, "+200 COINS", kGreen, 30);
+  Button& free =
+      button(world, "GetFreeCoins", panel, {1, 0}, {-40, 40}, {300, 80}, "+200 COINS", kGreen, 30);
   free.gameObject().getComponent<RectTransform>()->pivot = {1, 0};
   onClick(free, target, "GetFreeCoinsBtnFunction");
   videoTag(world, free.gameObject());
@@ -374,7 +392,8 @@ void buildMainPanel(World& world, GameObject& canvas, MainMenu& menu, GameObject
   sponsor.TIME = static_cast<float>(settings.getNumber("promo.swapSeconds", 3));
   promoButton.onClick.bind(target, "OnClickBtnSoundFunction");
   promoButton.onClick.bind(promo, "GameLinkBTnFunction");
-  GameObject& promoCaption = decal(world, "Caption", promo, {0.5f, 1}, {0, 18}, {150, 30}, {0, 0, 0, 0.55f});
+  GameObject& promoCaption =
+      decal(world, "Caption", promo, {0.5f, 1}, {0, 18}, {150, 30}, {0, 0, 0, 0.55f});
   label(world, promoCaption, "OUR GAMES", 16, kWhite);
 }
 
@@ -383,7 +402,9 @@ void buildMenuUi(World& world, MainMenu& menu, GameObject& target) {
   // The title and the coins along the top.
   GameObject& title = uiObject(world, "Logo", canvas, {0, 1}, {60, -30}, {460, 70});
   title.getComponent<RectTransform>()->pivot = {0, 1};
-  decal(world, "Stripe", title, {0, 0}, {0, 0}, {120, 6}, kAccent).getComponent<RectTransform>()->pivot = {0, 0};
+  decal(world, "Stripe", title, {0, 0}, {0, 0}, {120, 6}, kAccent)
+      .getComponent<RectTransform>()
+      ->pivot = {0, 0};
   label(world, title, "RAMP RIDER", 52, kWhite).alignment = TextAnchor::kMiddleLeft;
   menu.TotalCoinsText = coinBadge(world, canvas, {1, 1}, {-160, -62});
 
@@ -395,7 +416,8 @@ void buildMenuUi(World& world, MainMenu& menu, GameObject& target) {
   buildExitPanel(world, canvas, menu, target);
 
   Animator& animator = canvas.addComponent<Animator>();
-  for (const char* p : {"MainMenuPannel", "SettingPannel", "ExitPannel"}) animator.addParameter(p, ParameterKind::kBool);
+  for (const char* p : {"MainMenuPannel", "SettingPannel", "ExitPannel"})
+    animator.addParameter(p, ParameterKind::kBool);
   animator.baseLayer()
       .state("Idle", nullptr)
       .state("Main", slideIn("MainIn", "MainMenuPannel/Column", {-420, 0, 0}))
@@ -418,14 +440,16 @@ constexpr std::array<const char*, 4> kPictureNames{"island", "city", "desert", "
 constexpr std::array<const char*, 4> kOpenedBy{"", "CLEAR ISLAND STAGE 16", "CLEAR CITY STAGE 11",
                                                "CLEAR DESERT STAGE 16"};
 
-GameObject& selectionPanel(World& world, GameObject& canvas, const char* name, const std::string& title) {
+GameObject& selectionPanel(World& world, GameObject& canvas, const char* name,
+                           const std::string& title) {
   GameObject& panel = filler(world, name, canvas);
   GameObject& body = filler(world, "Body", panel);
   heading(world, body, title, {0, -110});
   return panel;
 }
 
-void buildModePanel(World& world, GameObject& canvas, LevelModeMannager& screen, GameObject& target) {
+void buildModePanel(World& world, GameObject& canvas, LevelModeMannager& screen,
+                    GameObject& target) {
   GameObject& panel = selectionPanel(world, canvas, "ModePannel", "CHOOSE A MODE");
   GameObject& body = panel.transform().find("Body")->gameObject();
   struct ModeCard {
@@ -439,8 +463,8 @@ void buildModePanel(World& world, GameObject& canvas, LevelModeMannager& screen,
   };
   for (int i = 0; i < kModeCount; ++i) {
     const float x = (static_cast<float>(i) - 0.5f) * 420.f;
-    Button& mode = button(world, "Mode" + std::to_string(i), body, {0.5f, 0.5f}, {x, -10}, {380, 260},
-                          "", cards[i].colour, 20);
+    Button& mode = button(world, "Mode" + std::to_string(i), body, {0.5f, 0.5f}, {x, -10},
+                          {380, 260}, "", cards[i].colour, 20);
     onClick(mode, target, "SelectModeBtn", i);
     GameObject& t = uiObject(world, "Name", mode.gameObject(), {0.5f, 0.5f}, {0, 40}, {360, 60});
     label(world, t, cards[i].title, 44, kWhite);
@@ -448,8 +472,8 @@ void buildModePanel(World& world, GameObject& canvas, LevelModeMannager& screen,
     label(world, l, cards[i].line, 22, kDim);
     screen.MyModesArray.emplace_back(mode.gameObject());
 
-    Button& lock = button(world, "ModeLock" + std::to_string(i), body, {0.5f, 0.5f}, {x, -10}, {380, 260},
-                          "", {0.22f, 0.24f, 0.3f, 1}, 20);
+    Button& lock = button(world, "ModeLock" + std::to_string(i), body, {0.5f, 0.5f}, {x, -10},
+                          {380, 260}, "", {0.22f, 0.24f, 0.3f, 1}, 20);
     onClick(lock, target, "UnlockVideoModeBtn", i);
     GameObject& lt = uiObject(world, "Name", lock.gameObject(), {0.5f, 0.5f}, {0, 50}, {360, 60});
     label(world, lt, cards[i].title, 40, {1, 1, 1, 0.6f});
@@ -464,28 +488,30 @@ void buildModePanel(World& world, GameObject& canvas, LevelModeMannager& screen,
   screen.ModePannel = panel;
 }
 
-void buildLevelsPanel(World& world, GameObject& canvas, LevelModeMannager& screen, GameObject& target,
-                      Ref<Text> stageTitle) {
+void buildLevelsPanel(World& world, GameObject& canvas, LevelModeMannager& screen,
+                      GameObject& target, Ref<Text> stageTitle) {
   Log& log = world.engine().log();
   Preferences& prefs = world.engine().prefs();
   GameObject& panel = selectionPanel(world, canvas, "LevelsPannel", "CHOOSE A WORLD");
   GameObject& body = panel.transform().find("Body")->gameObject();
   for (int i = 0; i < keys::kEnvironmentCount; ++i) {
     const float x = (static_cast<float>(i) - 1.5f) * 270.f;
-    Button& level = button(world, "Level" + std::to_string(i), body, {0.5f, 0.5f}, {x, -20}, {250, 300},
-                           "", kTile, 20);
+    Button& level = button(world, "Level" + std::to_string(i), body, {0.5f, 0.5f}, {x, -20},
+                           {250, 300}, "", kTile, 20);
     level.disabledTint = {0.45f, 0.45f, 0.5f, 1};
     onClick(level, target, "SelectLevelBtn", i);
-    GameObject& art = decal(world, "Picture", level.gameObject(), {0.5f, 1}, {0, -12}, {226, 200}, kWhite);
+    GameObject& art =
+        decal(world, "Picture", level.gameObject(), {0.5f, 1}, {0, -12}, {226, 200}, kWhite);
     art.getComponent<RectTransform>()->pivot = {0.5f, 1};
-    art.getComponent<UiImage>()->sprite = generatedSprite(std::string("stage_open_") + kPictureNames[i], log);
+    art.getComponent<UiImage>()->sprite =
+        generatedSprite(std::string("stage_open_") + kPictureNames[i], log);
     GameObject& name = uiObject(world, "Name", level.gameObject(), {0.5f, 0}, {0, 44}, {240, 50});
     label(world, name, kEnvironmentNames[i], 34, kWhite);
     // Scene content follows the stored lock: it only changes by riding.
     const bool open = i == 0 || keys::isUnlocked(prefs.getInt(keys::lockedLevel(i)));
     if (!open) art.getComponent<UiImage>()->color = {0.5f, 0.5f, 0.55f, 1};
-    GameObject& note = decal(world, "Locked", level.gameObject(), {0.5f, 0}, {0, 10}, {240, 34},
-                             {0, 0, 0, 0.6f});
+    GameObject& note =
+        decal(world, "Locked", level.gameObject(), {0.5f, 0}, {0, 10}, {240, 34}, {0, 0, 0, 0.6f});
     label(world, note, kOpenedBy[static_cast<size_t>(i)], 16, kAccent);
     note.setActive(!open);
     // The stage list's title names the environment chosen.
@@ -500,18 +526,24 @@ void buildLevelsPanel(World& world, GameObject& canvas, LevelModeMannager& scree
 }
 
 // Returns the panel's title, which names the environment.
-Text& buildStagesPanel(World& world, GameObject& canvas, LevelModeMannager& screen, GameObject& target) {
+Text& buildStagesPanel(World& world, GameObject& canvas, LevelModeMannager& screen,
+                       GameObject& target) {
   const int environment = world.engine().prefs().getInt(keys::kMyLevel);
-  const char* name = environment >= 0 && environment < 4 ? kEnvironmentNames[static_cast<size_t>(environment)] : "";
-  GameObject& panel = selectionPanel(world, canvas, "StagesPannel", std::string(name) + " - CHOOSE A STAGE");
+  const char* name = environment >= 0 && environment < 4
+                         ? kEnvironmentNames[static_cast<size_t>(environment)]
+                         : "";
+  GameObject& panel =
+      selectionPanel(world, canvas, "StagesPannel", std::string(name) + " - CHOOSE A STAGE");
   GameObject& body = panel.transform().find("Body")->gameObject();
   Text& stageTitle = *body.transform().find("Title/Label")->gameObject().getComponent<Text>();
   constexpr int kColumns = 7;
   constexpr float kCell = 136;
   for (int i = 0; i < kStageCount; ++i) {
     const int row = i / kColumns, column = i % kColumns;
-    const UiPoint2 at{(static_cast<float>(column) - 3.f) * kCell, 110.f - static_cast<float>(row) * kCell};
-    GameObject& stage = uiObject(world, "Stage" + std::to_string(i), body, {0.5f, 0.5f}, {at.x, at.y - 30}, {118, 118});
+    const UiPoint2 at{(static_cast<float>(column) - 3.f) * kCell,
+                      110.f - static_cast<float>(row) * kCell};
+    GameObject& stage = uiObject(world, "Stage" + std::to_string(i), body, {0.5f, 0.5f},
+                                 {at.x, at.y - 30}, {118, 118});
     stage.addComponent<UiImage>();
     Button& open = stage.addComponent<Button>();
     onClick(open, target, "SelectStageBtn", i);
@@ -520,13 +552,15 @@ Text& buildStagesPanel(World& world, GameObject& canvas, LevelModeMannager& scre
     digits.color = {1, 1, 1, 1};
     screen.MyStagesArray.emplace_back(stage);
 
-    GameObject& lock = uiObject(world, "StageLock" + std::to_string(i), body, {0.5f, 0.5f}, {at.x, at.y - 30}, {118, 118});
+    GameObject& lock = uiObject(world, "StageLock" + std::to_string(i), body, {0.5f, 0.5f},
+                                {at.x, at.y - 30}, {118, 118});
     lock.addComponent<UiImage>();
     Button& locked = lock.addComponent<Button>();
     onClick(locked, target, "UnlockVideoStageBtn", i);
     GameObject& small = uiObject(world, "Number", lock, {0.5f, 0}, {0, 8}, {100, 26});
     label(world, small, std::to_string(i + 1), 20, kDim);
-    GameObject& tag = decal(world, "VideoTag", lock, {1, 1}, {-4, -4}, {44, 22}, {0.86f, 0.14f, 0.2f, 1});
+    GameObject& tag =
+        decal(world, "VideoTag", lock, {1, 1}, {-4, -4}, {44, 22}, {0.86f, 0.14f, 0.2f, 1});
     tag.getComponent<RectTransform>()->pivot = {1, 1};
     label(world, tag, "TV", 14, kWhite);
     lock.setActive(false);
@@ -545,7 +579,8 @@ void buildLevelModesUi(World& world, LevelModeMannager& screen, GameObject& targ
   UiImage& dim = shade.addComponent<UiImage>();
   dim.color = {0.04f, 0.05f, 0.09f, 0.5f};
   dim.raycastTarget = false;
-  Button& back = button(world, "LevelBack", canvas, {0, 1}, {40, -30}, {170, 64}, "BACK", kTile, 26);
+  Button& back =
+      button(world, "LevelBack", canvas, {0, 1}, {40, -30}, {170, 64}, "BACK", kTile, 26);
   back.gameObject().getComponent<RectTransform>()->pivot = {0, 1};
   onClick(back, target, "LevelBackBtn");
   back.isBackButton = true;
@@ -573,7 +608,8 @@ void buildLevelModesUi(World& world, LevelModeMannager& screen, GameObject& targ
   screen.LoadingPannel = loading;
 
   Animator& animator = canvas.addComponent<Animator>();
-  for (const char* p : {"ModePannel", "LevelPannel", "StagePannel"}) animator.addParameter(p, ParameterKind::kBool);
+  for (const char* p : {"ModePannel", "LevelPannel", "StagePannel"})
+    animator.addParameter(p, ParameterKind::kBool);
   animator.baseLayer()
       .state("Idle", nullptr)
       .state("Modes", slideIn("ModesIn", "ModePannel/Body", {0, -60, 0}))

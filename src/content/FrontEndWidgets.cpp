@@ -60,15 +60,19 @@ Button& button(World& world, std::string name, GameObject& parent, UiPoint2 anch
   Button& b = o.addComponent<Button>();
   // A darker edge just under the button's bottom, outside its rectangle.
   const UiColor edge{colour.r * 0.55f, colour.g * 0.55f, colour.b * 0.55f, colour.a};
-  decal(world, "Edge", o, {0.5f, 0}, {0, 0}, {size.x, 6}, edge).getComponent<RectTransform>()->pivot = {0.5f, 1};
+  decal(world, "Edge", o, {0.5f, 0}, {0, 0}, {size.x, 6}, edge)
+      .getComponent<RectTransform>()
+      ->pivot = {0.5f, 1};
   auto& r = decal(world, "Shine", o, {0.5f, 1}, {0, 0}, {size.x, 6}, {1, 1, 1, 0.22f});
   r.getComponent<RectTransform>()->pivot = {0.5f, 1};
   label(world, o, caption, textSize, kWhite);
   return b;
 }
 
-void onClick(Button& b, GameObject& target, const std::string& operation, const Argument& argument) {
-  if (target.findOperation("OnClickBtnSoundFunction")) b.onClick.bind(target, "OnClickBtnSoundFunction");
+void onClick(Button& b, GameObject& target, const std::string& operation,
+             const Argument& argument) {
+  if (target.findOperation("OnClickBtnSoundFunction"))
+    b.onClick.bind(target, "OnClickBtnSoundFunction");
   b.onClick.bind(target, operation, argument);
 }
 
@@ -94,8 +98,10 @@ GameObject& modal(World& world, GameObject& panel, UiPoint2 size, const std::str
 
 Text& coinBadge(World& world, GameObject& parent, UiPoint2 anchor, UiPoint2 position) {
   GameObject& badge = decal(world, "CoinBadge", parent, anchor, position, {230, 64}, kDeep);
-  GameObject& coin = decal(world, "Coin", badge, {0, 0.5f}, {34, 0}, {44, 44}, {0.98f, 0.78f, 0.12f, 1});
-  GameObject& inner = decal(world, "Inner", coin, {0.5f, 0.5f}, {0, 0}, {28, 28}, {0.85f, 0.6f, 0.08f, 1});
+  GameObject& coin =
+      decal(world, "Coin", badge, {0, 0.5f}, {34, 0}, {44, 44}, {0.98f, 0.78f, 0.12f, 1});
+  GameObject& inner =
+      decal(world, "Inner", coin, {0.5f, 0.5f}, {0, 0}, {28, 28}, {0.85f, 0.6f, 0.08f, 1});
   label(world, inner, "C", 20, {1, 0.92f, 0.6f, 1});
   GameObject& value = uiObject(world, "Value", badge, {1, 0.5f}, {-16, 0}, {150, 56});
   value.getComponent<RectTransform>()->pivot = {1, 0.5f};

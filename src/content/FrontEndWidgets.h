@@ -46,7 +46,8 @@ Button& button(World& world, std::string name, GameObject& parent, UiPoint2 anch
                UiPoint2 position, UiPoint2 size, const std::string& caption, UiColor colour,
                float textSize = 28);
 // Binds the click sound (when `target` has it) and then `operation` (with `argument`) of `target`.
-void onClick(Button& b, GameObject& target, const std::string& operation, const Argument& argument = {});
+void onClick(Button& b, GameObject& target, const std::string& operation,
+             const Argument& argument = {});
 // A small red "VIDEO" tag at the top-right corner of `o`.
 void videoTag(World& world, GameObject& o);
 // A dimmed full-screen cover (it blocks presses to the screen below) with a

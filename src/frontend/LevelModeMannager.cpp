@@ -29,9 +29,13 @@ GameObject* at(const std::vector<Ref<GameObject>>& list, int index) {
 void setActive(GameObject* object, bool active) {
   if (object) object->setActive(active);
 }
-void setActive(const Ref<GameObject>& object, bool active) { setActive(object.get(), active); }
+void setActive(const Ref<GameObject>& object, bool active) {
+  setActive(object.get(), active);
+}
 
-MyAdmobAds_Manager* adverts() { return MyAdmobAds_Manager::Instance.get(); }
+MyAdmobAds_Manager* adverts() {
+  return MyAdmobAds_Manager::Instance.get();
+}
 
 }  // namespace
 
@@ -83,11 +87,20 @@ void LevelModeMannager::setLockInteractable(const std::vector<Ref<GameObject>>& 
 bool LevelModeMannager::stagePictures(int environment, std::shared_ptr<Sprite>* open,
                                       std::shared_ptr<Sprite>* lock) const {
   switch (environment) {
-    case 0: *open = StageIsland, *lock = LockStageIsland; return true;
-    case 1: *open = StageCity, *lock = LockStageCity; return true;
-    case 2: *open = StageDesert, *lock = LockStageDesert; return true;
-    case 3: *open = StageSnow, *lock = LockStageSnow; return true;
-    default: return false;
+    case 0:
+      *open = StageIsland, *lock = LockStageIsland;
+      return true;
+    case 1:
+      *open = StageCity, *lock = LockStageCity;
+      return true;
+    case 2:
+      *open = StageDesert, *lock = LockStageDesert;
+      return true;
+    case 3:
+      *open = StageSnow, *lock = LockStageSnow;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -106,7 +119,8 @@ void LevelModeMannager::LevelLockSystem() {
     GameObject* level = MyLevelsArray[i].get();
     if (!level) continue;
     if (Button* button = level->getComponent<Button>())
-      button->setInteractable(keys::isUnlocked(prefs().getInt(keys::lockedLevel(static_cast<int>(i)))));
+      button->setInteractable(
+          keys::isUnlocked(prefs().getInt(keys::lockedLevel(static_cast<int>(i)))));
   }
 }
 
@@ -206,7 +220,8 @@ void LevelModeMannager::BuyModeBtnFunction() {
 }
 
 void LevelModeMannager::BuyStageBtnFunction() {
-  const std::string key = keys::lockedStage(prefs().getInt(keys::kMyLevel), prefs().getInt(keys::kMyStage));
+  const std::string key =
+      keys::lockedStage(prefs().getInt(keys::kMyLevel), prefs().getInt(keys::kMyStage));
   if (!key.empty()) prefs().setInt(key, keys::kUnlocked);
   StageLockSystem();
 }

@@ -26,11 +26,11 @@ class LevelModeMannager : public BehaviourOf<LevelModeMannager> {
 
   static Ref<LevelModeMannager> LM_Instance;
 
-  std::vector<Ref<GameObject>> MyModesArray;        // index = mode number
-  std::vector<Ref<GameObject>> MyLevelsArray;       // index = environment; each has a button
-  std::vector<Ref<GameObject>> MyStagesArray;       // index = stage; each has a button with an image
-  std::vector<Ref<GameObject>> MyModesLocksArray;   // at least as long as MyModesArray
-  std::vector<Ref<GameObject>> MyStageLocksArray;   // at least as long as MyStagesArray
+  std::vector<Ref<GameObject>> MyModesArray;       // index = mode number
+  std::vector<Ref<GameObject>> MyLevelsArray;      // index = environment; each has a button
+  std::vector<Ref<GameObject>> MyStagesArray;      // index = stage; each has a button with an image
+  std::vector<Ref<GameObject>> MyModesLocksArray;  // at least as long as MyModesArray
+  std::vector<Ref<GameObject>> MyStageLocksArray;  // at least as long as MyStagesArray
   Ref<Text> TotalCoinsText;
   Ref<GameObject> ModePannel;
   Ref<GameObject> LevelsPannel;
@@ -60,7 +60,8 @@ class LevelModeMannager : public BehaviourOf<LevelModeMannager> {
   void setPanelBool(const char* name, bool value);
   void setLockInteractable(const std::vector<Ref<GameObject>>& locks, int index, bool on);
   // The environment's open and lock pictures; false outside 0 to 3.
-  bool stagePictures(int environment, std::shared_ptr<Sprite>* open, std::shared_ptr<Sprite>* lock) const;
+  bool stagePictures(int environment, std::shared_ptr<Sprite>* open,
+                     std::shared_ptr<Sprite>* lock) const;
 };
 
 }  // namespace rr

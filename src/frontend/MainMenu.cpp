@@ -29,7 +29,9 @@ void setActive(const Ref<GameObject>& object, bool active) {
   if (object) object->setActive(active);
 }
 
-MyAdmobAds_Manager* adverts() { return MyAdmobAds_Manager::Instance.get(); }
+MyAdmobAds_Manager* adverts() {
+  return MyAdmobAds_Manager::Instance.get();
+}
 
 }  // namespace
 
@@ -57,8 +59,8 @@ void MainMenu::onStart() {
   if (bike >= 0 && static_cast<size_t>(bike) < MyBikes.size()) {
     setActive(MyBikes[static_cast<size_t>(bike)], true);
   } else if (!MyBikes.empty()) {
-    log().error("MainMenu: no bike " + std::to_string(bike) + " (" + std::to_string(MyBikes.size()) +
-                " in this scene); showing bike 0");
+    log().error("MainMenu: no bike " + std::to_string(bike) + " (" +
+                std::to_string(MyBikes.size()) + " in this scene); showing bike 0");
     setActive(MyBikes[0], true);
   }
   setPanelBool("MainMenuPannel", true);
@@ -170,7 +172,9 @@ void MainMenu::PrivacyBtnFunction() {
   os().openUrl(os().settings().getString("web.privacy"));
 }
 
-void MainMenu::MoreAppBtnFunction() { os().openUrl(os().settings().getString("web.store")); }
+void MainMenu::MoreAppBtnFunction() {
+  os().openUrl(os().settings().getString("web.store"));
+}
 
 void MainMenu::ExitBtnFunction() {
   setPanelBool("MainMenuPannel", false);
@@ -185,7 +189,9 @@ void MainMenu::ExitAfterAdsShowFun() {
   setPanelBool("ExitPannel", true);
 }
 
-void MainMenu::YesBtnFunction() { engine().quit(); }
+void MainMenu::YesBtnFunction() {
+  engine().quit();
+}
 
 void MainMenu::OnClickBtnSoundFunction() {
   if (MyMusicMannager* music = MyMusicMannager::OA_MM.get()) music->ClickSoundBtnFunction();

@@ -4,6 +4,8 @@
 
 namespace rr {
 
-void ShareNetwork::shareText() { os().shareText(link); }
+void ShareNetwork::shareText() {
+  os().shareText(link);
+}
 
 }  // namespace rr

@@ -11,7 +11,9 @@ namespace rr {
 
 class ShareNetwork : public BehaviourOf<ShareNetwork> {
  public:
-  static void declare(Operations<ShareNetwork>& ops) { ops.add("shareText", &ShareNetwork::shareText); }
+  static void declare(Operations<ShareNetwork>& ops) {
+    ops.add("shareText", &ShareNetwork::shareText);
+  }
 
   std::string link;
 

@@ -6,7 +6,9 @@
 
 namespace rr {
 
-void SplashMannager::onStart() { invoke("LoadingMainMenuFun", kSplashSeconds); }
+void SplashMannager::onStart() {
+  invoke("LoadingMainMenuFun", kSplashSeconds);
+}
 
 void SplashMannager::LoadingMainMenuFun() {
   if (MyMusicMannager* music = MyMusicMannager::OA_MM.get()) music->ChangeLevelMusics(4);

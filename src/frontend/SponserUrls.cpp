@@ -7,7 +7,9 @@
 
 namespace rr {
 
-void SponserUrls::onStart() { ChangeOneFunction(); }
+void SponserUrls::onStart() {
+  ChangeOneFunction();
+}
 
 void SponserUrls::ChangeOneFunction() {
   ChangeURL = GameOneURL;

@@ -10,6 +10,8 @@ void loadScene::onStart() {
   engine().mutableTime().setTimeScale(1);
 }
 
-void loadScene::Load() { scenes().load(1); }
+void loadScene::Load() {
+  scenes().load(1);
+}
 
 }  // namespace rr

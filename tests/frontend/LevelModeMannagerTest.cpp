@@ -1,9 +1,8 @@
 // The selection screen as the game builds it: the three lock systems, video
 // unlocks through the reward dispatch, the stage choice and the back path.
 
-#include "frontend/LevelModeMannager.h"
-
 #include "frontend/FrontEndFixture.h"
+#include "frontend/LevelModeMannager.h"
 #include "platform/anim/Animator.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/ui/Button.h"
@@ -17,8 +16,12 @@ namespace {
 class LevelModeMannagerTest : public FrontEndFixture {
  protected:
   LevelModeMannager& screen() { return *LevelModeMannager::LM_Instance; }
-  bool interactable(const std::string& path) { return object(path).getComponent<Button>()->interactable(); }
-  const Sprite* picture(const std::string& path) { return object(path).getComponent<UiImage>()->sprite.get(); }
+  bool interactable(const std::string& path) {
+    return object(path).getComponent<Button>()->interactable();
+  }
+  const Sprite* picture(const std::string& path) {
+    return object(path).getComponent<UiImage>()->sprite.get();
+  }
   // Through the lists to the stage list of `environment`.
   void openStages(int environment) {
     click("Mode0");
@@ -31,7 +34,8 @@ TEST_F(LevelModeMannagerTest, FreshInstallOpensOnlyTheFirstOfEveryList) {
   ASSERT_TRUE(LevelModeMannager::LM_Instance);
   EXPECT_EQ(prefs().getInt(keys::lockedMode(0)), keys::kUnlocked);
   EXPECT_EQ(prefs().getInt(keys::lockedLevel(0)), keys::kUnlocked);
-  for (int e = 0; e < keys::kEnvironmentCount; ++e) EXPECT_EQ(prefs().getInt(keys::lockedStage(e, 0)), 2) << e;
+  for (int e = 0; e < keys::kEnvironmentCount; ++e)
+    EXPECT_EQ(prefs().getInt(keys::lockedStage(e, 0)), 2) << e;
   EXPECT_TRUE(active("Mode0"));
   EXPECT_FALSE(active("ModeLock0"));
   EXPECT_FALSE(active("Mode1"));
@@ -39,13 +43,14 @@ TEST_F(LevelModeMannagerTest, FreshInstallOpensOnlyTheFirstOfEveryList) {
   EXPECT_TRUE(active("ModePannel"));
   EXPECT_TRUE(screen().MyModeLevelsAnimator->getBool("ModePannel"));
   for (int e = 0; e < keys::kEnvironmentCount; ++e) {
-    EXPECT_TRUE(object("Level" + std::to_string(e)).activeSelf()) << "environments are never hidden";
+    EXPECT_TRUE(object("Level" + std::to_string(e)).activeSelf())
+        << "environments are never hidden";
     EXPECT_EQ(interactable("Level" + std::to_string(e)), e == 0) << e;
   }
   // Every environment's stage list: stage 0 open with the environment's
   // picture, the rest behind its lock picture.
-  const std::shared_ptr<Sprite> open[] = {screen().StageIsland, screen().StageCity, screen().StageDesert,
-                                          screen().StageSnow};
+  const std::shared_ptr<Sprite> open[] = {screen().StageIsland, screen().StageCity,
+                                          screen().StageDesert, screen().StageSnow};
   const std::shared_ptr<Sprite> locked[] = {screen().LockStageIsland, screen().LockStageCity,
                                             screen().LockStageDesert, screen().LockStageSnow};
   for (int e = 0; e < keys::kEnvironmentCount; ++e) {

@@ -1,11 +1,10 @@
 // The main menu as the game builds it: start state, panels, free coins, the
 // two advert-gated buttons, the settings and the web pages.
 
-#include "frontend/MainMenu.h"
-
 #include "bike/Motorcycle_Controller.h"
 #include "content/bikes/BikeTemplates.h"
 #include "frontend/FrontEndFixture.h"
+#include "frontend/MainMenu.h"
 #include "frontend/MyMusicMannager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioListener.h"
@@ -44,7 +43,8 @@ TEST_F(MainMenuTest, OpensOnTheMainPanelWithTheChosenBikeAndTheStoredVolumes) {
     ASSERT_TRUE(MainMenu::MM_Instance);
     ASSERT_EQ(menu().MyBikes.size(), makeBikeTemplates().size()) << "one display model per bike";
     for (size_t i = 0; i < menu().MyBikes.size(); ++i)
-      EXPECT_EQ(menu().MyBikes[i]->activeSelf(), static_cast<int>(i) == c.shown) << c.bikeNumber << " " << i;
+      EXPECT_EQ(menu().MyBikes[i]->activeSelf(), static_cast<int>(i) == c.shown)
+          << c.bikeNumber << " " << i;
     EXPECT_TRUE(active("MainMenuPannel"));
     EXPECT_FALSE(active("SettingPannel"));
     EXPECT_FALSE(active("ExitPannel"));
@@ -167,7 +167,8 @@ TEST_F(MainMenuTest, SteeringChoiceWritesTheControlKeyAndMarksTheChosenScheme) {
     click(choice);
     load("Marine");
     ASSERT_TRUE(Motorcycle_Controller::instance);
-    EXPECT_EQ(Motorcycle_Controller::instance->isAccelerometer, std::string(choice) == "ControlTilt");
+    EXPECT_EQ(Motorcycle_Controller::instance->isAccelerometer,
+              std::string(choice) == "ControlTilt");
   }
 }
 

@@ -1,10 +1,9 @@
 // The splash screen's three seconds and the two-second scene loader.
 
-#include "frontend/SplashMannager.h"
-#include "frontend/loadScene.h"
-
 #include "frontend/FrontEndFixture.h"
 #include "frontend/MyMusicMannager.h"
+#include "frontend/SplashMannager.h"
+#include "frontend/loadScene.h"
 #include "platform/audio/AudioSource.h"
 
 namespace rr::test {
@@ -20,7 +19,8 @@ TEST_F(SplashTest, AfterThreeSecondsTheMenuTrackStartsAndTheAppOpenFlowReachesTh
   // Without internet the app-open request goes straight on to the menu.
   simulate(0.2);
   EXPECT_EQ(scene(), "Menu");
-  EXPECT_EQ(MyMusicMannager::OA_MM->MyMusicAudioSource->clip, MyMusicMannager::OA_MM->LevelsMusicsClip[4]);
+  EXPECT_EQ(MyMusicMannager::OA_MM->MyMusicAudioSource->clip,
+            MyMusicMannager::OA_MM->LevelsMusicsClip[4]);
 }
 
 TEST_F(SplashTest, WithInternetTheSplashWaitsForTheAppOpenAdvert) {

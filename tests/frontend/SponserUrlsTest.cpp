@@ -1,9 +1,8 @@
 // The promotion button's alternation, its addresses and the network check,
 // and sharing a text.
 
-#include "frontend/SponserUrls.h"
 #include "frontend/ShareNetwork.h"
-
+#include "frontend/SponserUrls.h"
 #include "platform/ads/AdsPlatform.h"
 #include "platform/core/World.h"
 #include "platform/ui/Graphic.h"

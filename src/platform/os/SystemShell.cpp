@@ -6,7 +6,9 @@
 
 namespace rr {
 
-bool SdlSystemShell::openInBrowser(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+bool SdlSystemShell::openInBrowser(const std::string& url) {
+  return SDL_OpenURL(url.c_str()) == 0;
+}
 
 bool SdlSystemShell::copyToClipboard(const std::string& text) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
@@ -25,9 +27,12 @@ bool isWebAddress(std::string_view url) {
     return true;
   };
   size_t rest = 0;
-  if (startsWithNoCase("https://")) rest = 8;
-  else if (startsWithNoCase("http://")) rest = 7;
-  else return false;
+  if (startsWithNoCase("https://"))
+    rest = 8;
+  else if (startsWithNoCase("http://"))
+    rest = 7;
+  else
+    return false;
   // A host must follow: something other than a path, query or fragment.
   return rest < url.size() && url[rest] != '/' && url[rest] != '?' && url[rest] != '#';
 }

@@ -16,7 +16,8 @@ std::optional<UiNavigation::Move> UiNavigation::moveOf(std::string_view key) {
   if (key == "up" || key == "gamepad dpup" || key == "gamepad stick up") return Move::kUp;
   if (key == "down" || key == "gamepad dpdown" || key == "gamepad stick down") return Move::kDown;
   if (key == "left" || key == "gamepad dpleft" || key == "gamepad stick left") return Move::kLeft;
-  if (key == "right" || key == "gamepad dpright" || key == "gamepad stick right") return Move::kRight;
+  if (key == "right" || key == "gamepad dpright" || key == "gamepad stick right")
+    return Move::kRight;
   return std::nullopt;
 }
 
@@ -71,7 +72,8 @@ Selectable* UiNavigation::firstInReadingOrder(const std::vector<Selectable*>& al
   // keys reach them) only when there is nothing else.
   Selectable* first = nullptr;
   ScreenPoint best{};
-  const bool others = std::any_of(all.begin(), all.end(), [](Selectable* s) { return !isBackButton(s); });
+  const bool others =
+      std::any_of(all.begin(), all.end(), [](Selectable* s) { return !isBackButton(s); });
   for (Selectable* s : all) {
     if (others && isBackButton(s)) continue;
     const ScreenPoint c = screenRectOf(s->gameObject()).centre();
@@ -103,7 +105,8 @@ void UiNavigation::refresh() {
   // A control in its place: about the same size, about the same centre.
   auto inPlace = [this](const UiRect& r) {
     const ScreenPoint a = r.centre(), b = lastRect_.centre();
-    return std::abs(a.x - b.x) <= lastRect_.width * 0.25f && std::abs(a.y - b.y) <= lastRect_.height * 0.25f &&
+    return std::abs(a.x - b.x) <= lastRect_.width * 0.25f &&
+           std::abs(a.y - b.y) <= lastRect_.height * 0.25f &&
            std::abs(r.width - lastRect_.width) <= lastRect_.width * 0.25f &&
            std::abs(r.height - lastRect_.height) <= lastRect_.height * 0.25f;
   };
@@ -152,8 +155,10 @@ Selectable* UiNavigation::backButton() const {
   for (Selectable* s : reachable()) {
     auto* b = dynamic_cast<Button*>(s);
     if (!b) continue;
-    if (b->isBackButton) marked = b;
-    else if (b->gameObject().name().ends_with("Back")) named = b;
+    if (b->isBackButton)
+      marked = b;
+    else if (b->gameObject().name().ends_with("Back"))
+      named = b;
   }
   return marked ? marked : named;
 }

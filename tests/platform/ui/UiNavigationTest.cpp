@@ -2,9 +2,8 @@
 // controls, confirming, going back, and leaving the keys to the shortcuts of
 // screens that use them.
 
-#include "platform/ui/UiNavigation.h"
-
 #include "platform/ui/UiFixture.h"
+#include "platform/ui/UiNavigation.h"
 
 namespace rr::test {
 namespace {
@@ -39,10 +38,18 @@ TEST_F(UiNavigationTest, ArrowsTheDpadAndTheStickStepThroughAGridFromTheTopLeft)
     const char* key;
     const char* then;
   };
-  const Move moves[] = {{"down", "B0"},          {"right", "B1"},         {"right", "B2"},
-                        {"right", "B2"},         {"down", "B5"},          {"gamepad dpleft", "B4"},
-                        {"gamepad dpup", "B1"},  {"up", "B1"},            {"gamepad dpdown", "B4"},
-                        {"left", "B3"},          {"left", "B3"},          {"gamepad stick up", "B0"},
+  const Move moves[] = {{"down", "B0"},
+                        {"right", "B1"},
+                        {"right", "B2"},
+                        {"right", "B2"},
+                        {"down", "B5"},
+                        {"gamepad dpleft", "B4"},
+                        {"gamepad dpup", "B1"},
+                        {"up", "B1"},
+                        {"gamepad dpdown", "B4"},
+                        {"left", "B3"},
+                        {"left", "B3"},
+                        {"gamepad stick up", "B0"},
                         {"gamepad stick right", "B1"}};
   for (const Move& m : moves) {
     key(m.key);
