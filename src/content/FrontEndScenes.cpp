@@ -1,5 +1,7 @@
 #include "content/FrontEndScenes.h"
 
+#include "content/bikes/BikeDisplay.h"
+
 #include <array>
 #include <string>
 
@@ -162,21 +164,6 @@ void buildSplashUi(World& world) {
 // ---------------------------------------------------------------------------
 // Menu
 
-// The stand-in models of the menu's bike display, one per bike, in the
-// bikes' own colours; all start inactive (MainMenu shows the chosen one).
-struct StandInLook {
-  unsigned frame, accent, seat;
-  float wheelRadius, wheelbase;
-};
-constexpr std::array<StandInLook, 6> kStandIns{{
-    {0xd8342c, 0xf2f2f2, 0x202020, 0.33f, 1.45f},
-    {0xf07c1c, 0x1d4fa8, 0x1a1a1a, 0.36f, 1.50f},
-    {0x1e1e24, 0xc9a227, 0x5a3a22, 0.34f, 1.70f},
-    {0x2f9e44, 0xf5d90a, 0x111111, 0.35f, 1.35f},
-    {0x1f6f78, 0xe8e1cf, 0x6b3b1f, 0.33f, 1.50f},
-    {0x6a2ca8, 0xb8bcc4, 0x151515, 0.34f, 1.60f},
-}};
-
 GameObject& part(World& world, GameObject& parent, const char* name, std::shared_ptr<Mesh> mesh,
                  unsigned rgb, Vector3 at, Vector3 euler = {}, float gloss = 0.6f) {
   GameObject& o = world.create(name, &parent.transform());
@@ -189,36 +176,11 @@ GameObject& part(World& world, GameObject& parent, const char* name, std::shared
 }  // namespace
 
 std::vector<Ref<GameObject>> addMenuBikeShowcase(World& world, GameObject& stand) {
+  // The garages' display models, one per bike; all start inactive (MainMenu
+  // shows the chosen one).
   std::vector<Ref<GameObject>> bikes;
-  for (size_t i = 0; i < kStandIns.size(); ++i) {
-    const StandInLook& l = kStandIns[i];
-    GameObject& bike = world.create("MenuBike" + std::to_string(i), &stand.transform());
-    const float r = l.wheelRadius, half = l.wheelbase / 2;
-    for (float x : {-half, half}) {
-      GameObject& wheel = part(world, bike, x < 0 ? "RearWheel" : "FrontWheel",
-                               Mesh::cylinder(r, 0.16f, 28), 0x161616, {x, r, 0}, {90, 0, 0}, 0.1f);
-      part(world, wheel, "Hub", Mesh::cylinder(r * 0.45f, 0.18f, 20), l.accent, {0, 0, 0}, {},
-           0.8f);
-    }
-    part(world, bike, "Frame", Mesh::box({l.wheelbase * 0.62f, 0.22f, 0.2f}), l.frame,
-         {0, r + 0.38f, 0}, {0, 0, 8}, 0.75f);
-    part(world, bike, "Tank", Mesh::capsule(0.16f, 0.6f, 20), l.frame, {0.18f, r + 0.58f, 0},
-         {0, 0, 80}, 0.85f);
-    part(world, bike, "Stripe", Mesh::box({0.5f, 0.05f, 0.22f}), l.accent, {0.18f, r + 0.66f, 0});
-    part(world, bike, "Seat", Mesh::box({0.5f, 0.08f, 0.24f}), l.seat, {-0.32f, r + 0.56f, 0}, {},
-         0.2f);
-    part(world, bike, "Engine", Mesh::box({0.36f, 0.3f, 0.22f}), 0x9aa0a8, {0.02f, r + 0.18f, 0},
-         {}, 0.9f);
-    part(world, bike, "Fork", Mesh::cylinder(0.035f, 0.9f, 12), 0x9aa0a8,
-         {half - 0.16f, r + 0.42f, 0}, {0, 0, 22}, 0.9f);
-    part(world, bike, "RearArm", Mesh::box({half, 0.07f, 0.16f}), 0x9aa0a8,
-         {-half / 2, r + 0.05f, 0}, {0, 0, -8}, 0.9f);
-    part(world, bike, "Handlebar", Mesh::cylinder(0.025f, 0.62f, 10), 0x202020,
-         {half - 0.32f, r + 0.84f, 0}, {90, 0, 0});
-    part(world, bike, "Headlight", Mesh::sphere(0.08f, 14, 10), 0xfff4c8,
-         {half - 0.24f, r + 0.72f, 0}, {}, 0.9f);
-    part(world, bike, "Exhaust", Mesh::cylinder(0.05f, 0.6f, 12), 0xb0b4ba,
-         {-0.3f, r + 0.1f, 0.16f}, {0, 0, 80}, 0.95f);
+  for (int i = 0; i < bikeCount(); ++i) {
+    GameObject& bike = buildBikeDisplay(world, i, {0, 0, 0}, 0, &stand.transform());
     bike.setActive(false);
     bikes.emplace_back(bike);
   }

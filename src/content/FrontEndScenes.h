@@ -18,8 +18,8 @@ void buildMenuScene(World& world);
 void buildLevelModesScene(World& world);
 
 // The menu's bike display: one model per bike number under `stand`, all
-// inactive, in bike order (the menu shows the chosen one). Stand-ins built
-// from primitives in each bike's colours.
+// inactive, in bike order (the menu shows the chosen one): the garages'
+// display models.
 std::vector<Ref<GameObject>> addMenuBikeShowcase(World& world, GameObject& stand);
 
 }  // namespace rr
