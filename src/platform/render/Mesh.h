@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ class Mesh {
   // Smooth normals from the triangles (area weighted).
   void recalculateNormals();
   Bounds bounds() const;
+  // The first vertex's position and normal (in the mesh's own space); nothing
+  // for an empty mesh. Without stored normals the normal is its first
+  // triangle's face normal.
+  std::optional<Vector3> firstVertex() const;
+  std::optional<Vector3> firstNormal() const;
   size_t triangleCount() const { return indices.size() / 3; }
   // Marks the arrays as edited.
   void changed() { ++version_; }

@@ -15,6 +15,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Skybox.h"
 #include "platform/render/Texture.h"
 
 namespace rr {
@@ -50,6 +51,7 @@ struct Renderer::Context {
   std::set<std::string, std::less<>> failed;
   std::shared_ptr<Texture2D> white = Texture2D::solid(Color::white());
   std::shared_ptr<Texture2D> disc = Texture2D::softDisc(64);
+  std::shared_ptr<Texture2D> clear = Texture2D::solid(Color{0, 0, 0, 0});
   GLuint emptyVao = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
@@ -227,7 +229,7 @@ void Renderer::render(Camera& camera) {
   switch (camera.clearFlags) {
     case CameraClear::kSkybox:
       glClear(GL_DEPTH_BUFFER_BIT);
-      drawSky(f.viewProj, f);
+      drawSky(f.viewProj, f, skyMaterial(camera));
       break;
     case CameraClear::kSolidColor: {
       const Color c = camera.backgroundColor;
@@ -408,7 +410,8 @@ void Renderer::bindMaterial(const GlProgram& p, const Material& m) {
       const GLint u = isMain ? 0 : unit++;
       if (u >= kShadowUnit) continue;
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u));
-      (*tex ? static_cast<const Texture&>(**tex) : *gl_->white).bind();
+      // An empty main texture reads white; any other empty one reads as nothing (transparent black).
+      (*tex ? static_cast<const Texture&>(**tex) : isMain ? *gl_->white : *gl_->clear).bind();
       glUniform1i(l, u);
       mainBound = mainBound || isMain;
     }
@@ -421,8 +424,13 @@ void Renderer::bindMaterial(const GlProgram& p, const Material& m) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void Renderer::drawSky(const Matrix4& viewProj, const Frame& f) {
-  const Material* skybox = settings_.skybox.get();
+const Material* Renderer::skyMaterial(const Camera& camera) const {
+  if (const Skybox* own = camera.gameObject().getComponent<Skybox>(); own && own->enabled() && own->material)
+    return own->material.get();
+  return settings_.skybox.get();
+}
+
+void Renderer::drawSky(const Matrix4& viewProj, const Frame& f, const Material* skybox) {
   const GlProgram* p = program(skybox ? skybox->shader() : "Sky");
   if (!p) return;
   glUseProgram(p->id());
