@@ -66,6 +66,14 @@ Bounds Mesh::bounds() const {
   return b;
 }
 
+const Bounds& Mesh::drawBounds() const {
+  if (bounded_ != version_) {
+    drawBounds_ = bounds();
+    bounded_ = version_;
+  }
+  return drawBounds_;
+}
+
 bool Mesh::bindForDraw() const {
   if (positions.empty() || indices.empty()) return false;
   const uint64_t gen = gl::contextGeneration();

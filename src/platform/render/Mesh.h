@@ -58,6 +58,8 @@ class Mesh {
 
   // Renderer only: uploads if needed and binds the vertex array. False for an empty mesh.
   bool bindForDraw() const;
+  // Renderer only: bounds() kept until the next changed() (what the GPU copy holds).
+  const Bounds& drawBounds() const;
 
   // Primitives, centred on the origin (the plane lies in x-z facing +y; the
   // wedge's slope rises towards +x from its low edge at −x).
@@ -73,6 +75,8 @@ class Mesh {
  private:
   mutable gl::Handle vao_, vbo_, ibo_;
   mutable uint64_t uploaded_ = ~0ull;
+  mutable uint64_t bounded_ = ~0ull;
+  mutable Bounds drawBounds_;
   uint64_t version_ = 0;
 };
 

@@ -42,6 +42,26 @@ void uniformInt(const GlProgram& p, const char* name, int v) {
   if (const GLint l = p.location(name); l >= 0) glUniform1i(l, v);
 }
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+// False when the renderer's mesh lies wholly outside one side of the view
+// volume (each side is a plane in clip space, so testing the corners of its
+// box is exact for the box).
+bool inView(const MeshRenderer& r, const Matrix4& viewProj) {
+  const Bounds& b = r.mesh()->drawBounds();
+  const Matrix4 m = viewProj * localToWorldMatrix(r.transform());
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec4 c = m * glm::vec4(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
+                                      i & 4 ? b.max.z : b.min.z, 1.f);
+    outside[0] += c.x < -c.w;
+    outside[1] += c.x > c.w;
+    outside[2] += c.y < -c.w;
+    outside[3] += c.y > c.w;
+    outside[4] += c.z < -c.w;
+    outside[5] += c.z > c.w;
+  }
+  return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
+}
 glm::vec4 rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
@@ -159,7 +179,8 @@ void Renderer::render(Camera& camera) {
   ++depth_;
   ++stats_.cameras;
 
-  // What this camera will draw, and the hooks of the objects that carry it.
+  // What this camera will draw (meshes inside its view), and the hooks of the objects that carry it.
+  const Matrix4 cullViewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
   std::vector<Ref<MeshRenderer>> meshes;
   std::vector<Ref<ParticleSystem>> emitters;
   std::vector<Ref<GameObject>> hooked;
@@ -167,7 +188,7 @@ void Renderer::render(Camera& camera) {
     if (!o->activeInHierarchy() || !(camera.cullingMask & (1u << o->layer()))) continue;
     bool drawn = false;
     for (MeshRenderer* r : o->getComponents<MeshRenderer>())
-      if (r->enabled() && r->mesh() && r->sharedMaterial()) {
+      if (r->enabled() && r->mesh() && r->sharedMaterial() && inView(*r, cullViewProj)) {
         meshes.emplace_back(r);
         drawn = true;
       }

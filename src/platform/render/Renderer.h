@@ -2,7 +2,7 @@
 // The 3D renderer, plugged into the frame's drawing step. Each frame it draws
 // every enabled camera on an active object in increasing depth (creation
 // order breaks ties): the "about to be drawn" hooks of the objects it will
-// draw, the shadow map (once per frame), the clear or sky, opaque meshes,
+// draw (meshes wholly outside its view are neither drawn nor hooked), the shadow map (once per frame), the clear or sky, opaque meshes,
 // transparent meshes back to front, then particles. The UI draws after it.
 // A camera's own Skybox component replaces the scene's sky for that camera.
 //

@@ -109,11 +109,19 @@ class CameraRenderTest : public RenderFixture {
 
 TEST_F(CameraRenderTest, AboutToBeDrawnRunsOncePerCameraThatDrawsTheObject) {
   Camera& second = addCamera("Second", {0, 0, 5});
+  second.transform().setEulerAngles({0, 180, 0});  // looking back at the box
   second.depth = -1;
   step();
   EXPECT_EQ(watcher_->calls, 2);
   EXPECT_EQ(watcher_->cameras, (std::vector<Camera*>{&second, main_})) << "in depth order";
   EXPECT_EQ(Camera::current(), nullptr);
+
+  second.transform().setEulerAngles({0, 0, 0});
+  step();
+  EXPECT_EQ(watcher_->calls, 3) << "a camera looking away neither draws the object nor calls it";
+  EXPECT_EQ(watcher_->cameras.back(), main_);
+  second.transform().setEulerAngles({0, 180, 0});
+  watcher_->calls = 2;
 
   second.cullingMask = ~(1u << layer::kDefault);
   world().find("Box")->getComponent<MeshRenderer>()->setEnabled(true);
