@@ -117,20 +117,18 @@ TEST_F(CameraRenderTest, AboutToBeDrawnRunsOncePerCameraThatDrawsTheObject) {
   EXPECT_EQ(watcher_->cameras, (std::vector<Camera*>{&second, main_})) << "in depth order";
   EXPECT_EQ(Camera::current(), nullptr);
 
-  second.transform().setEulerAngles({0, 0, 0});
-  step();
-  EXPECT_EQ(watcher_->calls, 3) << "a camera looking away neither draws the object nor calls it";
-  EXPECT_EQ(watcher_->cameras.back(), main_);
-  second.transform().setEulerAngles({0, 180, 0});
-  watcher_->calls = 2;
-
   second.cullingMask = ~(1u << layer::kDefault);
   world().find("Box")->getComponent<MeshRenderer>()->setEnabled(true);
   step();
   EXPECT_EQ(watcher_->calls, 3) << "a camera that culls the layer does not call it";
+  second.cullingMask = ~0u;
+  second.transform().setEulerAngles({0, 0, 0});
+  step();
+  EXPECT_EQ(watcher_->calls, 4) << "a camera looking away neither draws the object nor calls it";
+  EXPECT_EQ(watcher_->cameras.back(), main_);
   world().find("Box")->getComponent<MeshRenderer>()->setEnabled(false);
   step();
-  EXPECT_EQ(watcher_->calls, 3) << "a disabled renderer is not drawn";
+  EXPECT_EQ(watcher_->calls, 4) << "a disabled renderer is not drawn";
 }
 
 // Draws a disabled camera into a texture from inside the hook, as mirrors do.
