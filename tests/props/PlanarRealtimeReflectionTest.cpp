@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,6 +20,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Skybox.h"
 #include "platform/render/Texture.h"
 
@@ -102,6 +104,24 @@ TEST_F(ReflectionTest, ObjectsAboveAppearWhereTheReflectionMatrixPutsThemAndNoth
   EXPECT_EQ(renderer().settings().pixelLightCount, 4) << "restored after the pass";
   EXPECT_FALSE(renderer().invertCulling());
   EXPECT_EQ(renderer().stats().cameras, 2);
+}
+
+// Records the per-pixel light count each pass that draws its object runs with.
+class LightProbe : public Behaviour {
+ public:
+  std::vector<int> counts;
+  void onAboutToBeDrawn() override { counts.push_back(Renderer::of(engine())->settings().pixelLightCount); }
+};
+
+TEST_F(ReflectionTest, ThePassRunsWithoutPerPixelLightsUnlessAskedTo) {
+  LightProbe& probe = red_->addComponent<LightProbe>();
+  for (const bool disable : {true, false}) {
+    mirror_->m_DisablePixelLights = disable;
+    probe.counts.clear();
+    step();
+    // The mirror's hook runs before the box's in the view's pass, so the reflection pass comes first.
+    EXPECT_EQ(probe.counts, (std::vector<int>{disable ? 0 : 4, 4})) << (disable ? "off" : "kept");
+  }
 }
 
 TEST_F(ReflectionTest, EachViewingCameraGetsOneHiddenReflectionCameraOfItsOwn) {
