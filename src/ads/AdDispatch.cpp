@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "frontend/LevelModeMannager.h"
+#include "frontend/MainMenu.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/Preferences.h"
 #include "session/GameManager.h"
@@ -11,6 +13,9 @@ namespace rr {
 
 AdDispatch AdDispatch::standard() {
   AdDispatch d;
+  d.setContinuation(0, [](Engine&) {
+    if (MainMenu* menu = MainMenu::MM_Instance.get()) menu->ExitAfterAdsShowFun();
+  });
   d.setContinuation(1, [](Engine& e) {
     const std::string_view scene = keys::environmentScene(e.prefs().getInt(keys::kMyLevel));
     if (!scene.empty()) e.scenes().load(scene);  // "MyLevel" outside 0 to 3: nothing loads
@@ -35,8 +40,15 @@ AdDispatch AdDispatch::standard() {
   d.setPayout(2, [](Engine&) {
     if (GameManager* gm = GameManager::instance.get()) gm->ExteraTimeBtnFuntion();
   });
-  // Continuation 0 (exit confirmation) and payouts 0, 3 and 4 arrive with the
-  // menu and selection screens.
+  d.setPayout(0, [](Engine&) {
+    if (MainMenu* menu = MainMenu::MM_Instance.get()) menu->GetRewardForFreeCoins();
+  });
+  d.setPayout(3, [](Engine&) {
+    if (LevelModeMannager* screen = LevelModeMannager::LM_Instance.get()) screen->BuyStageBtnFunction();
+  });
+  d.setPayout(4, [](Engine&) {
+    if (LevelModeMannager* screen = LevelModeMannager::LM_Instance.get()) screen->BuyModeBtnFunction();
+  });
   return d;
 }
 

@@ -18,10 +18,12 @@ class AdDispatch {
  public:
   using Action = std::function<void(Engine&)>;
 
-  // The codes whose targets exist: continuations 1 (the chosen environment's
-  // level scene), 2 ("Garage"), 3 ("LevelModes"), 4 (the pause panel), 5 (the
-  // time-out fail panel), 6 (the fail panel) and 7 (the complete panel);
-  // payouts 1 (skip to the next stage) and 2 (extra time).
+  // Continuations 0 (the menu's exit confirmation), 1 (the chosen
+  // environment's level scene), 2 ("Garage"), 3 ("LevelModes"), 4 (the pause
+  // panel), 5 (the time-out fail panel), 6 (the fail panel) and 7 (the
+  // complete panel); payouts 0 (the menu's free coins), 1 (skip to the next
+  // stage), 2 (extra time), 3 (the selection screen's stage unlock) and 4
+  // (its mode unlock). A target screen that is not live does nothing.
   static AdDispatch standard();
 
   void setContinuation(int code, Action action) { continuations_[code] = std::move(action); }

@@ -8,7 +8,8 @@ const char* usageText() {
   return "usage: ramprider [--data-dir DIR] [--set KEY=VALUE]...\n"
          "       ramprider --headless [--gl] --script FILE|- [--frame-time SECONDS]\n"
          "                 [--data-dir DIR] [--set KEY=VALUE]...\n"
-         "  either form: [--scene Marine|City|Desert|Snow [--stage N] [--bike N]]\n";
+         "  either form: [--scene NAME [--stage N] [--bike N]]  (any scene of the build list;\n"
+         "               --stage and --bike are stored for a level scene)\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {

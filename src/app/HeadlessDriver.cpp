@@ -15,6 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Screenshot.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -385,6 +386,31 @@ int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const st
       return fail(n, "expected '" + w[2] + "' active " + w[3] + ", saw " +
                          (o ? (seen ? "true" : "false") : "no such object"));
     }
+    return 0;
+  }
+  if (what == "focus") {
+    // expect focus PATH (the object of the control the keyboard focus is on) | expect focus none
+    if (w.size() != 3) return usage(n, "expect focus PATH|none");
+    UiSystem* ui = engine_.system<UiSystem>();
+    if (!ui) return fail(n, "this run has no UI");
+    const Selectable* focused = ui->navigation().focused();
+    const GameObject* want = w[2] == "none" ? nullptr : engine_.world().find(w[2]);
+    if (w[2] != "none" && !want) return fail(n, "no active object '" + w[2] + "'");
+    const GameObject* seen = focused ? &focused->gameObject() : nullptr;
+    if (seen != want)
+      return fail(n, "expected the focus on '" + w[2] + "', saw '" + (seen ? seen->path() : "none") + "'");
+    return 0;
+  }
+  if (what == "interactable") {
+    if (w.size() != 4 || (w[3] != "true" && w[3] != "false"))
+      return usage(n, "expect interactable PATH true|false");
+    GameObject* o = findAny(engine_.world(), w[2]);
+    if (!o) return fail(n, "no object '" + w[2] + "'");
+    const Selectable* s = o->getComponent<Selectable>();
+    if (!s) return fail(n, "object '" + w[2] + "' has no button or slider");
+    if (s->interactable() != (w[3] == "true"))
+      return fail(n, "expected '" + w[2] + "' interactable " + w[3] + ", saw " +
+                         (s->interactable() ? "true" : "false"));
     return 0;
   }
   return usage(n, "unknown expectation '" + what + "'");

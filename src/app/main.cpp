@@ -13,6 +13,7 @@
 #include "app/HeadlessDriver.h"
 #include "app/WindowedRunner.h"
 #include "platform/input/Input.h"
+#include "platform/os/SystemShell.h"
 #include "platform/window/GlWindow.h"
 #include "session/PrefKeys.h"
 
@@ -67,6 +68,7 @@ int runHeadless(const rr::AppOptions& options) {
 
 int runWindowed(const rr::AppOptions& options) {
   rr::GameRuntime runtime(options);
+  runtime.os().setShell(std::make_unique<rr::SdlSystemShell>());
   rr::WindowedOptions window;
   window.eventSinks = {&runtime.input()};
   loadFirstScene(runtime, options);

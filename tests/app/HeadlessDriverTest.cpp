@@ -110,6 +110,11 @@ TEST_F(HeadlessDriverTest, FailuresNameTheLineAndWhatWasSeen) {
       {"scene Atlantis\n", 2, R"({"line":1,"error":"no scene named 'Atlantis' in the build list"})"},
       {"pref set A double 1\n", 2,
        R"({"line":1,"error":"pref set needs int or float: pref set KEY int|float VALUE"})"},
+      {"expect focus\n", 2, R"({"line":1,"error":"expect focus PATH|none"})"},
+      {"expect focus none\n", 1, R"({"line":1,"failed":"this run has no UI"})"},
+      {"scene Probe\nexpect interactable Greeter true\n", 1,
+       R"({"line":2,"failed":"object 'Greeter' has no button or slider"})"},
+      {"expect interactable Greeter maybe\n", 2, R"({"line":1,"error":"expect interactable PATH true|false"})"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.script), c.status) << c.script;

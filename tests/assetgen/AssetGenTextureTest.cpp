@@ -156,6 +156,34 @@ TEST(AssetGenTextures, StageButtonsAreRoundedPanelsThatDiffer) {
   EXPECT_NE(dominantColour(lock, 0, 256), dominantColour(open, 0, 256));
 }
 
+// The selection screen's stage faces: rounded panels, each environment in
+// colours of its own, and every lock face darker than its open face.
+TEST(AssetGenTextures, StageFacesDifferByEnvironmentAndLocksAreDarker) {
+  auto brightness = [](const Image& img) {
+    double sum = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const auto p = img.at(x, y);
+        sum += (p[0] + p[1] + p[2]) * (p[3] / 255.0);
+      }
+    return sum;
+  };
+  std::set<std::array<int, 3>> skies;
+  for (const char* env : {"island", "city", "desert", "snow"}) {
+    const Image& open = generatedTexture(std::string("stage_open_") + env);
+    const Image& lock = generatedTexture(std::string("stage_lock_") + env);
+    for (const Image* img : {&open, &lock}) {
+      for (auto [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}}) EXPECT_EQ(img->at(x, y)[3], 0) << env;
+      EXPECT_EQ(img->at(128, 128)[3], 255) << env;
+    }
+    EXPECT_LT(brightness(lock), 0.8 * brightness(open)) << env;
+    skies.insert(dominantColour(open, 20, 100));
+  }
+  EXPECT_EQ(skies.size(), 4u) << "each environment has a sky of its own";
+  EXPECT_NE(dominantColour(generatedTexture("promo_harbour"), 0, 256),
+            dominantColour(generatedTexture("promo_canyon"), 0, 256));
+}
+
 // The build's OUTPUT list must name every file the generator writes, or a
 // new asset would never be rebuilt (or cleaned).
 TEST(AssetGenCatalog, BuildListsEveryGeneratedFile) {

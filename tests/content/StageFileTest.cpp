@@ -210,6 +210,34 @@ TEST(StageFileTest, BrokenItemsNameTheEntryAndTheField) {
   }
 }
 
+TEST(StageFileTest, TheLookMayMakeThePlainAndWaterReflective) {
+  struct Case {
+    std::string value;  // empty: the key left out
+    ReflectiveKind kind;
+    std::string error;
+  };
+  const std::string prefix = R"(Marine.json: field "look.reflective": expected one of water, ice, got )";
+  const Case cases[] = {
+      {"", ReflectiveKind::kNone, ""},
+      {R"("water")", ReflectiveKind::kWater, ""},
+      {R"("ice")", ReflectiveKind::kIce, ""},
+      {R"("lava")", ReflectiveKind::kNone, prefix + R"("lava")"},
+      {"true", ReflectiveKind::kNone, prefix + "true"},
+  };
+  for (const Case& c : cases) {
+    std::string text = file(kGoodStage);
+    if (!c.value.empty()) {
+      const std::string key = R"("plainHeight": -2)";
+      text.replace(text.find(key), key.size(), key + R"(, "reflective": )" + c.value);
+    }
+    LoadResult r = parseStageFile(text, "Marine.json");
+    EXPECT_EQ(r.error, c.error) << c.value;
+    if (r.file) {
+      EXPECT_EQ(r.file->look.reflective, c.kind) << c.value;
+    }
+  }
+}
+
 TEST(StageFileTest, TheShippedStagesLoadAndCanBeFinished) {
   for (const char* scene : {"Marine", "City", "Desert", "Snow"}) {
     LoadResult r = loadStageFile(stageFilePath(scene));

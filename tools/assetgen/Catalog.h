@@ -71,6 +71,16 @@ inline const std::vector<TextureAsset>& textureAssets() {
       {"water_ripple", waterRippleTexture},
       {"stage_lock", stageLockTexture},
       {"stage_open", stageOpenTexture},
+      {"stage_open_island", stageFaceOf<0, true>},
+      {"stage_open_city", stageFaceOf<1, true>},
+      {"stage_open_desert", stageFaceOf<2, true>},
+      {"stage_open_snow", stageFaceOf<3, true>},
+      {"stage_lock_island", stageFaceOf<0, false>},
+      {"stage_lock_city", stageFaceOf<1, false>},
+      {"stage_lock_desert", stageFaceOf<2, false>},
+      {"stage_lock_snow", stageFaceOf<3, false>},
+      {"promo_harbour", promoHarbourTexture},
+      {"promo_canyon", promoCanyonTexture},
   };
   return list;
 }

@@ -392,4 +392,165 @@ inline Image stageOpenTexture() {
   });
 }
 
+// ---------------------------------------------------------------------------
+// Stage button faces of each environment (0 Island, 1 City, 2 Desert, 3 Snow):
+// a rounded panel in the environment's colours with its scenery along the
+// bottom, leaving the middle clear for the stage number. The lock face is the
+// same scene dimmed and greyed under a padlock.
+
+struct StagePalette {
+  uint32_t skyTop, skyBottom, rim, scenery, accent;
+};
+
+inline const StagePalette& stagePalette(int environment) {
+  static const StagePalette palettes[4] = {
+      {0x1fa2d8, 0x8fe0f0, 0xd8f6ff, 0x1c7fb0, 0xf7d774},  // Island: lagoon, sand, sun
+      {0x2a2f5a, 0x7a5a9e, 0xc8c0ff, 0x1a1c30, 0xffd35a},  // City: dusk, skyline, windows
+      {0xe0883a, 0xf7c878, 0xffe2b0, 0xb8642a, 0xfff0b8},  // Desert: dunes under a low sun
+      {0x5d8fd0, 0xd8ecff, 0xf4fbff, 0x6f86a8, 0xffffff},  // Snow: peaks with white caps
+  };
+  return palettes[std::clamp(environment, 0, 3)];
+}
+
+// The environment's scenery at (x, y); transparent where there is none.
+inline Rgba stageScenery(int environment, double x, double y, const StagePalette& p) {
+  const Rgba none{0, 0, 0, 0};
+  switch (environment) {
+    case 0: {  // waves over sand, a sun and a palm
+      if (std::hypot(x - 190, y - 62) < 24) return hex(p.accent);
+      const double wave = 196 + 6 * std::sin(x / 14.0);
+      if (y > 226) return hex(0xf3dc9a);
+      if (y > wave) return mix(hex(p.scenery), hex(0x0d5f8a), (y - wave) / 40.0);
+      const bool trunk = std::abs(x - 58 - (200 - y) * 0.18) < 5 && y > 120 && y < 205;
+      const double leaf = std::abs(std::hypot(x - 58, y - 118) - 30) - 5;
+      if (trunk) return hex(0x7a5230);
+      if (leaf < 0 && y < 122) return hex(0x2f9e4a);
+      return none;
+    }
+    case 1: {  // a skyline with lit windows
+      const int column = static_cast<int>(x) / 26;
+      const double top = 150 + 40 * std::fmod(column * 0.6180339 * 7.0, 1.0);
+      if (y > top) {
+        const bool window = std::fmod(x, 26.0) > 6 && std::fmod(x, 26.0) < 12 &&
+                            std::fmod(y - top, 16.0) > 6 && std::fmod(y - top, 16.0) < 11 &&
+                            std::fmod(column * 3.7 + std::floor((y - top) / 16.0) * 1.3, 2.0) < 1.1;
+        return window ? hex(p.accent) : hex(p.scenery);
+      }
+      if (std::hypot(x - 64, y - 60) < 16 && std::hypot(x - 72, y - 54) > 14) return hex(0xf4f0d8);
+      return none;
+    }
+    case 2: {  // dunes and a big low sun
+      const double dune1 = 188 + 18 * std::sin(x / 38.0 + 1.2);
+      const double dune2 = 210 + 12 * std::sin(x / 24.0 + 4.0);
+      if (y > dune2) return hex(0x9c5222);
+      if (y > dune1) return hex(p.scenery);
+      if (std::hypot(x - 128, y - 170) < 54) return mix(hex(p.accent), hex(0xffb060), (y - 116) / 108.0);
+      return none;
+    }
+    default: {  // mountains with snow caps and falling flakes
+      const double peak1 = 120 + std::abs(x - 90) * 0.9;
+      const double peak2 = 140 + std::abs(x - 180) * 1.0;
+      const double ridge = std::min(peak1, peak2);
+      if (y > ridge) {
+        const bool cap = y < ridge + 22 && y < 176;
+        return cap ? hex(p.accent) : mix(hex(p.scenery), hex(0x44597a), (y - ridge) / 100.0);
+      }
+      for (int i = 0; i < 9; ++i) {
+        const double fx = 24 + std::fmod(i * 71.3, 208.0), fy = 40 + std::fmod(i * 43.7, 90.0);
+        if (std::hypot(x - fx, y - fy) < 4) return hex(0xffffff);
+      }
+      return none;
+    }
+  }
+}
+
+inline Image stageFace(int environment, bool open) {
+  return paint(4, [environment, open](double x, double y) {
+    const StagePalette& p = stagePalette(environment);
+    const double d = roundedBox(x, y, 128, 128, 118, 118, 36);
+    if (d > 0) return Rgba{0, 0, 0, 0};
+    Rgba c = mix(hex(p.skyTop), hex(p.skyBottom), y / 256.0);
+    const Rgba scene = stageScenery(environment, x, y, p);
+    if (scene.a > 0) c = scene;
+    if (open) {
+      if (y < 118) c = mix(c, Rgba{1, 1, 1, 1}, 0.12 * (1 - y / 118.0));  // gloss
+      if (d > -8) c = hex(p.rim);
+      return c;
+    }
+    // Locked: greyed and dimmed, a dark rim, a padlock in the middle.
+    const double grey = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+    c = scaled(mix(c, Rgba{grey, grey, grey, 1}, 0.7), 0.55);
+    if (d > -8) c = hex(0x3a3f4a);
+    const double ring = std::abs(std::hypot(x - 128, y - 104) - 30) - 8;
+    const bool shackle = ring < 0 && y < 108;
+    const bool legs = (std::abs(x - 98) < 8 || std::abs(x - 158) < 8) && y >= 104 && y < 124;
+    if (shackle || legs) c = mix(hex(0xe4e8ee), hex(0xa0a8b4), (x - 90) / 76.0);
+    if (roundedBox(x, y, 128, 150, 48, 36, 9) < 0) {
+      c = mix(hex(0xf0c040), hex(0xb07e18), (y - 114) / 72.0);
+      const bool hole = std::hypot(x - 128, y - 142) < 10 ||
+                        (std::abs(x - 128) < 4.5 + (y - 142) * 0.12 && y >= 142 && y < 170);
+      if (hole) c = hex(0x2a2010);
+    }
+    return c;
+  });
+}
+
+template <int Environment, bool Open>
+Image stageFaceOf() {
+  return stageFace(Environment, Open);
+}
+
+// ---------------------------------------------------------------------------
+// The two promoted games' pictures for the menu's promotion button: a jet-ski
+// leaping between harbour piers, and a loaded truck on a canyon road.
+
+inline Image promoHarbourTexture() {
+  return paint(4, [](double x, double y) {
+    const double d = roundedBox(x, y, 128, 128, 124, 124, 28);
+    if (d > 0) return Rgba{0, 0, 0, 0};
+    Rgba c = mix(hex(0x4fc3f7), hex(0xb3e5fc), y / 150.0);
+    const double sea = 170 + 7 * std::sin(x / 11.0);
+    if (y > sea) c = mix(hex(0x0277bd), hex(0x01579b), (y - sea) / 86.0);
+    // Piers on both sides.
+    if ((x < 40 || x > 216) && y > 120 && y < 176) c = hex(0x6d4c41);
+    if ((std::abs(x - 20) < 5 || std::abs(x - 236) < 5) && y >= 176) c = hex(0x4e342e);
+    // The jet-ski in the air, nose up: a hull and a rider.
+    const double u = (x - 128) * 0.94 + (y - 120) * 0.34, v = -(x - 128) * 0.34 + (y - 120) * 0.94;
+    if (std::abs(u) < 46 && v > 0 && v < 18 - std::abs(u) * 0.12) c = hex(0xff7043);
+    if (std::abs(u + 6) < 30 && v > -8 && v <= 0) c = hex(0xfafafa);
+    if (std::hypot(u + 4, v + 34) < 11) c = hex(0xffd54f);
+    if (std::abs(u + 4) < 7 && v > -26 && v < -8) c = hex(0x263238);
+    // Spray below it.
+    for (int i = 0; i < 7; ++i)
+      if (std::hypot(x - (92 + i * 9), y - (176 - (i % 3) * 7)) < 5) c = hex(0xe1f5fe);
+    if (d > -6) c = hex(0xffffff);
+    return c;
+  });
+}
+
+inline Image promoCanyonTexture() {
+  return paint(4, [](double x, double y) {
+    const double d = roundedBox(x, y, 128, 128, 124, 124, 28);
+    if (d > 0) return Rgba{0, 0, 0, 0};
+    Rgba c = mix(hex(0xffb74d), hex(0xffe0b2), y / 140.0);
+    if (std::hypot(x - 200, y - 52) < 22) c = hex(0xfff8e1);
+    // Canyon walls in layers, the road across the bottom.
+    const double wallL = 120 + 20 * std::sin(y / 17.0), wallR = 136 - 20 * std::sin(y / 13.0);
+    if (x < 256 - wallL * 1.55 && y > 60) c = mix(hex(0xbf5b2a), hex(0x8d3f1c), std::fmod(y, 24.0) / 24.0);
+    if (x > wallR * 1.55 && y > 70) c = mix(hex(0xc56a32), hex(0x9a4620), std::fmod(y, 20.0) / 20.0);
+    if (y > 196) c = hex(0x5d4037);
+    if (y > 204 && y < 208 && std::fmod(x, 32.0) < 16) c = hex(0xffe082);
+    // The truck: cab, box with crates, wheels.
+    if (x > 70 && x < 160 && y > 150 && y < 190) c = hex(0x1e88e5);
+    if (x > 160 && x < 196 && y > 162 && y < 190) c = hex(0xe53935);
+    if (x > 168 && x < 190 && y > 166 && y < 178) c = hex(0xb3e5fc);
+    for (int i = 0; i < 3; ++i)
+      if (x > 78 + i * 26 && x < 100 + i * 26 && y > 128 && y < 150) c = hex(0xa1887f);
+    for (double wx : {92.0, 140.0, 180.0})
+      if (std::hypot(x - wx, y - 192) < 12) c = std::hypot(x - wx, y - 192) < 5 ? hex(0xbdbdbd) : hex(0x212121);
+    if (d > -6) c = hex(0xffffff);
+    return c;
+  });
+}
+
 }  // namespace rr::assetgen

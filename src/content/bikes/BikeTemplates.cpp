@@ -1,5 +1,7 @@
 #include "content/bikes/BikeTemplates.h"
 
+#include "content/bikes/BikeLook.h"
+
 #include <filesystem>
 #include <string>
 
@@ -28,69 +30,10 @@ namespace rr {
 
 namespace {
 
-enum class FrameStyle { kSport, kDirt, kChopper, kTrial, kCafe, kMuscle };
-
-struct BikeLook {
-  unsigned frame;   // main paint
-  unsigned accent;  // stripes, hubs, helmet
-  unsigned seat;
-};
-
-// One bike: its shape, paint, masses and how the controller drives it.
-struct BikeSpec {
-  const char* model;
-  FrameStyle style;
-  BikeLook look;
-  float wheelRadius;  // m; top speed on the ground is about speed × radius
-  float wheelbase;    // m, between the wheel centres
-  float wheelMass;    // kg each
-  float forkMass;     // kg each
-  float suspension;   // N/m per fork
-  // Controller values.
-  float speed, groundedWeightFactor, inAirRotationSpeed, wheelieStrength, leanSpeed;
-};
-
-constexpr BikeSpec kBikes[] = {
-    {"Razor", FrameStyle::kSport, {0xd8342c, 0xf2f2f2, 0x202020}, 0.33f, 1.45f, 4.f, 3.f, 4000,
-     88, 20, 110, 15, 2},
-    {"Mudlark", FrameStyle::kDirt, {0xf07c1c, 0x1d4fa8, 0x1a1a1a}, 0.36f, 1.50f, 3.5f, 3.f, 3200,
-     84, 18, 125, 14, 2.4f},
-    {"Ironhorse", FrameStyle::kChopper, {0x1e1e24, 0xc9a227, 0x5a3a22}, 0.34f, 1.70f, 4.5f, 3.5f,
-     4500, 80, 23, 100, 12, 1.6f},
-    {"Goatee", FrameStyle::kTrial, {0x2f9e44, 0xf5d90a, 0x111111}, 0.35f, 1.35f, 3.f, 2.5f, 3000,
-     76, 17, 118, 17, 2.8f},
-    {"Ton-Up", FrameStyle::kCafe, {0x1f6f78, 0xe8e1cf, 0x6b3b1f}, 0.33f, 1.50f, 4.f, 3.f, 4200, 90,
-     21, 115, 15, 2},
-    {"Brute", FrameStyle::kMuscle, {0x6a2ca8, 0xb8bcc4, 0x151515}, 0.34f, 1.60f, 4.5f, 3.5f, 4800,
-     96, 22, 105, 13, 1.8f},
-};
-
-std::shared_ptr<Material> paint(unsigned rgb, float gloss = 0.6f) {
-  return Material::lit(Color::hex(rgb), gloss, 0.4f);
-}
-
-struct Paints {
-  std::shared_ptr<Material> frame, accent, seat, rubber, metal, light;
-  explicit Paints(const BikeLook& l)
-      : frame(paint(l.frame, 0.75f)),
-        accent(paint(l.accent, 0.6f)),
-        seat(paint(l.seat, 0.2f)),
-        rubber(paint(0x161616, 0.1f)),
-        metal(paint(0x9aa0a8, 0.9f)),
-        light(paint(0xfff4c8, 0.9f)) {}
-};
-
-// A visual part: a child with a renderer only (no collider), placed in the
-// parent's local space.
-GameObject& part(World& w, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
-                 std::shared_ptr<Material> material, Vector3 localPos, Vector3 euler = {}) {
-  GameObject& o = w.create(name, &parent);
-  o.setLayer(parent.gameObject().layer());
-  o.transform().setLocalPosition(localPos);
-  o.transform().setLocalEulerAngles(euler);
-  o.addComponent<MeshRenderer>(std::move(mesh), std::move(material));
-  return o;
-}
+using bikes::BikeSpec;
+using bikes::FrameStyle;
+using bikes::Paints;
+using bikes::part;
 
 std::shared_ptr<AudioClip> motorClip(World& w) {
   static std::shared_ptr<AudioClip> clip;
@@ -115,58 +58,6 @@ struct BikeParts {
   ParticleSystem* exhaust;
 };
 
-void frameLook(World& w, Transform& body, const BikeSpec& s, const Paints& p) {
-  const float L = s.wheelbase;
-  switch (s.style) {
-    case FrameStyle::kSport:  // full fairing, low screen, tail hump
-      part(w, body, "Fairing", Mesh::wedge({0.75f, 0.42f, 0.34f}), p.frame, {0.3f, 0.02f, 0}, {0, 180, 0});
-      part(w, body, "Tank", Mesh::box({0.5f, 0.22f, 0.3f}), p.frame, {-0.05f, 0.16f, 0});
-      part(w, body, "Stripe", Mesh::box({0.52f, 0.05f, 0.31f}), p.accent, {-0.05f, 0.2f, 0});
-      part(w, body, "Tail", Mesh::wedge({0.5f, 0.2f, 0.26f}), p.frame, {-0.55f, 0.14f, 0});
-      part(w, body, "Screen", Mesh::box({0.04f, 0.2f, 0.24f}), p.light, {0.55f, 0.28f, 0}, {0, 0, -30});
-      break;
-    case FrameStyle::kDirt:  // tall and thin, long seat, high front fender
-      part(w, body, "Tank", Mesh::box({0.38f, 0.2f, 0.26f}), p.frame, {0.1f, 0.2f, 0});
-      part(w, body, "Seat", Mesh::box({0.7f, 0.07f, 0.22f}), p.seat, {-0.3f, 0.24f, 0});
-      part(w, body, "SidePanel", Mesh::box({0.36f, 0.18f, 0.28f}), p.accent, {-0.4f, 0.12f, 0});
-      part(w, body, "FrontFender", Mesh::box({0.45f, 0.04f, 0.16f}), p.accent, {L * 0.5f, 0.05f, 0}, {0, 0, -8});
-      part(w, body, "Plate", Mesh::box({0.05f, 0.22f, 0.2f}), p.frame, {L * 0.5f - 0.12f, 0.25f, 0}, {0, 0, -20});
-      break;
-    case FrameStyle::kChopper:  // low long frame, teardrop tank, sissy bar
-      part(w, body, "Tank", Mesh::sphere(0.2f), p.frame, {0.15f, 0.14f, 0});
-      part(w, body, "Backbone", Mesh::cylinder(0.045f, 1.3f), p.metal, {0.1f, 0.05f, 0}, {0, 0, 80});
-      part(w, body, "Seat", Mesh::box({0.4f, 0.08f, 0.3f}), p.seat, {-0.3f, 0.02f, 0});
-      part(w, body, "SissyBar", Mesh::cylinder(0.03f, 0.6f), p.metal, {-0.6f, 0.25f, 0}, {0, 0, 15});
-      part(w, body, "Stripe", Mesh::box({0.2f, 0.04f, 0.41f}), p.accent, {0.15f, 0.14f, 0});
-      break;
-    case FrameStyle::kTrial:  // tiny tank, no seat to speak of, open frame tubes
-      part(w, body, "Tank", Mesh::box({0.3f, 0.16f, 0.22f}), p.accent, {0.15f, 0.2f, 0});
-      part(w, body, "TubeTop", Mesh::cylinder(0.035f, 0.9f), p.frame, {-0.05f, 0.14f, 0}, {0, 0, 75});
-      part(w, body, "TubeDown", Mesh::cylinder(0.035f, 0.7f), p.frame, {0.15f, -0.06f, 0}, {0, 0, 40});
-      part(w, body, "Seat", Mesh::box({0.3f, 0.05f, 0.18f}), p.seat, {-0.45f, 0.2f, 0});
-      break;
-    case FrameStyle::kCafe:  // round lamp, long flat tank, humped single seat
-      part(w, body, "Tank", Mesh::capsule(0.14f, 0.7f), p.frame, {0.05f, 0.16f, 0}, {0, 0, 90});
-      part(w, body, "Stripe", Mesh::capsule(0.145f, 0.3f), p.accent, {0.05f, 0.16f, 0}, {0, 0, 90});
-      part(w, body, "Seat", Mesh::box({0.4f, 0.08f, 0.26f}), p.seat, {-0.38f, 0.14f, 0});
-      part(w, body, "Hump", Mesh::wedge({0.2f, 0.14f, 0.26f}), p.frame, {-0.62f, 0.18f, 0}, {0, 180, 0});
-      part(w, body, "Lamp", Mesh::sphere(0.12f), p.metal, {L * 0.5f - 0.05f, 0.3f, 0});
-      break;
-    case FrameStyle::kMuscle:  // big block, fat tank, twin pipes
-      part(w, body, "Tank", Mesh::box({0.6f, 0.28f, 0.38f}), p.frame, {0.05f, 0.16f, 0});
-      part(w, body, "Scoop", Mesh::wedge({0.3f, 0.14f, 0.4f}), p.accent, {0.38f, 0.08f, 0}, {0, 180, 0});
-      part(w, body, "Seat", Mesh::box({0.5f, 0.1f, 0.34f}), p.seat, {-0.45f, 0.1f, 0});
-      part(w, body, "PipeL", Mesh::cylinder(0.05f, 0.9f), p.metal, {-0.3f, -0.2f, 0.2f}, {0, 0, 85});
-      part(w, body, "PipeR", Mesh::cylinder(0.05f, 0.9f), p.metal, {-0.3f, -0.2f, -0.2f}, {0, 0, 85});
-      break;
-  }
-  // Every bike has a frame rail, an engine block under it and a headlight.
-  part(w, body, "Rail", Mesh::box({L * 0.62f, 0.1f, 0.14f}), p.frame, {0.05f, 0.0f, 0}, {0, 0, -6});
-  part(w, body, "Engine", Mesh::box({0.4f, 0.3f, 0.28f}), p.metal, {0.0f, -0.18f, 0});
-  part(w, body, "Headlight", Mesh::sphere(0.06f), p.light, {L * 0.5f - 0.12f, 0.18f, 0});
-  part(w, body, "Handlebar", Mesh::cylinder(0.02f, 0.86f), p.metal, {L * 0.5f - 0.25f, 0.3f, 0}, {90, 0, 0});
-}
-
 Rigidbody& wheel(World& w, Transform& root, const char* name, Vector3 pos, const BikeSpec& s,
                  const Paints& p, Rigidbody& fork) {
   GameObject& o = w.create(name, &root);
@@ -182,11 +73,7 @@ Rigidbody& wheel(World& w, Transform& root, const char* name, Vector3 pos, const
   hinge.setConnectedBody(&fork);
   hinge.setAxis(Vector3::forward());
   o.addComponent<collide>();
-  const float tube = s.wheelRadius * (s.style == FrameStyle::kDirt || s.style == FrameStyle::kTrial ? 0.3f : 0.26f);
-  part(w, o.transform(), "Tyre", Mesh::torus(s.wheelRadius - tube, tube, 28, 12), p.rubber, {}, {90, 0, 0});
-  part(w, o.transform(), "Hub", Mesh::cylinder(s.wheelRadius * 0.35f, 0.12f), p.accent, {}, {90, 0, 0});
-  part(w, o.transform(), "Spoke", Mesh::box({s.wheelRadius * 1.4f, 0.05f, 0.04f}), p.metal, {});
-  part(w, o.transform(), "Spoke", Mesh::box({0.05f, s.wheelRadius * 1.4f, 0.04f}), p.metal, {});
+  bikes::wheelLook(w, o.transform(), s, p);
   return rb;
 }
 
@@ -210,11 +97,12 @@ Rigidbody& fork(World& w, Transform& root, const char* name, Vector3 pos, Vector
 }
 
 BikeParts buildBike(World& w, Transform& root, const BikeSpec& s, const Paints& p) {
-  const float r = s.wheelRadius, half = s.wheelbase * 0.5f;
+  const float half = s.wheelbase * 0.5f;
+  const bikes::Layout at = bikes::layoutOf(s);
   GameObject& bodyObject = w.create("Body", &root);
   bodyObject.setLayer(layer::kMotorcycle);
   bodyObject.setTag("Player");
-  bodyObject.transform().setLocalPosition({0, r + 0.38f, 0});
+  bodyObject.transform().setLocalPosition(at.body);
   bodyObject.addComponent<BoxCollider>().setSize({s.wheelbase * 0.7f, 0.34f, 0.3f});
   auto& body = bodyObject.addComponent<Rigidbody>();
   body.setMass(2);
@@ -240,7 +128,6 @@ BikeParts buildBike(World& w, Transform& root, const BikeSpec& s, const Paints& 
   smoke.endColor = Color{0.85f, 0.85f, 0.88f, 0};
   smoke.gravity = {0, 0.6f, 0};
   smoke.drag = 1.5f;
-  part(w, bt, "Pipe", Mesh::cylinder(0.05f, 0.5f), p.metal, {-half + 0.3f, -0.15f, 0.16f}, {0, 0, 85});
 
   auto& motor = bodyObject.addComponent<AudioSource>();
   motor.loop = true;
@@ -248,15 +135,15 @@ BikeParts buildBike(World& w, Transform& root, const BikeSpec& s, const Paints& 
   motor.clip = motorClip(w);
   motor.setVolume(0.5f);
 
-  frameLook(w, bt, s, p);
+  bikes::frameLook(w, bt, s, p);
 
-  Rigidbody& front = fork(w, root, "FrontFork", {half - 0.04f, r + 0.3f, 0}, {0.08f, 0.5f, 0.2f}, s, body);
-  part(w, front.gameObject().transform(), "Tubes", Mesh::box({0.06f, 0.62f, 0.22f}), p.metal, {0.03f, -0.02f, 0}, {0, 0, 12});
-  Rigidbody& rear = fork(w, root, "RearFork", {-half * 0.55f, r + 0.08f, 0}, {half * 0.9f, 0.08f, 0.2f}, s, body);
-  part(w, rear.gameObject().transform(), "Swingarm", Mesh::box({half * 0.95f, 0.07f, 0.2f}), p.frame, {}, {0, 0, 8});
+  Rigidbody& front = fork(w, root, "FrontFork", at.frontFork, {0.08f, 0.5f, 0.2f}, s, body);
+  bikes::frontForkLook(w, front.gameObject().transform(), s, p);
+  Rigidbody& rear = fork(w, root, "RearFork", at.rearFork, {half * 0.9f, 0.08f, 0.2f}, s, body);
+  bikes::rearForkLook(w, rear.gameObject().transform(), s, p);
 
-  Rigidbody& fw = wheel(w, root, "frontWheel", {half, r, 0}, s, p, front);
-  Rigidbody& rw = wheel(w, root, "rearWheel", {-half, r, 0}, s, p, rear);
+  Rigidbody& fw = wheel(w, root, "frontWheel", at.frontWheel, s, p, front);
+  Rigidbody& rw = wheel(w, root, "rearWheel", at.rearWheel, s, p, rear);
   return {&body, &front, &rear, &fw, &rw, &smoke};
 }
 
@@ -429,7 +316,7 @@ Template makeBike(const BikeSpec& spec) {
 
 std::shared_ptr<Material> riderMaterial() {
   static const std::shared_ptr<Material> shared = [] {
-    auto m = paint(0xe6e2da, 0.3f);
+    auto m = Material::lit(Color::hex(0xe6e2da), 0.3f, 0.4f);
     m->name = "Rider";
     return m;
   }();
@@ -438,7 +325,7 @@ std::shared_ptr<Material> riderMaterial() {
 
 std::vector<Template> makeBikeTemplates() {
   std::vector<Template> out;
-  for (const BikeSpec& spec : kBikes) out.push_back(makeBike(spec));
+  for (const BikeSpec& spec : bikes::specs()) out.push_back(makeBike(spec));
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "bike/StableBikeLevel9Disable.h"
 #include "content/CameraRig.h"
 #include "content/PropTemplates.h"
+#include "content/ReflectiveSurface.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -525,6 +526,7 @@ BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int in
     item(world, root.transform(), stage.items[i], static_cast<int>(i));
   GameObject& scenery = world.create("Scenery", &root.transform());
   for (const Prop& p : stage.props) buildProp(world, p, &scenery.transform());
+  makeWaterItemsReflective(root, look);
   return out;
 }
 
@@ -549,7 +551,10 @@ void buildBackdrop(World& world, const Look& look) {
   // leaving the gaps open down to their floors.
   auto plain = lit(look.plainColor, 0.3f, 0.15f);
   const float edge = kTrackWidth / 2;
-  for (int i = 0; i < 8; ++i) {
+  // A mirror plain is one surface (one reflection pass), not eight pieces.
+  const bool mirror = look.reflective != ReflectiveKind::kNone;
+  if (mirror) buildReflectivePlain(world, backdrop.transform(), look);
+  for (int i = 0; i < (mirror ? 0 : 8); ++i) {
     const float x = -150.f + 100.f * static_cast<float>(i);
     visual(world, "Plain", &backdrop.transform(), Mesh::plane(100, 300, 4), plain,
            {x, look.plainHeight, edge + 150.f});

@@ -350,6 +350,12 @@ Look look(std::string_view file, const json& root) {
   out.plainColor = colour(at, l, "look", "plainColor");
   out.plainHeight = number(at, l, "look", "plainHeight");
   out.groundTexture = text(at, l, "look", "groundTexture");
+  if (const json* r = member(l, "reflective")) {
+    const std::string kind = r->is_string() ? r->get<std::string>() : "";
+    if (kind == "water") out.reflective = ReflectiveKind::kWater;
+    else if (kind == "ice") out.reflective = ReflectiveKind::kIce;
+    else at.fail("look.reflective", "one of water, ice", r);
+  }
   out.backdrop = props(at, l, "look", "backdrop");
   return out;
 }

@@ -9,6 +9,7 @@
 //               "sunColor": "#fff0d0", "sunIntensity": 1.1, "sunAngles": [50, -30, 0],
 //               "groundTop": "#d9b77a", "groundSide": "#a47a48", "groundTexture": "sand",
 //               "pitColor": "#6b4a2a", "plainColor": "#d2ad70", "plainHeight": -2,
+//               "reflective": "water",             // optional: "water" or "ice"
 //               "backdrop": [ { "kind": "mesa", "at": [40, 0, 160], "scale": 12 } ] },
 //     "stages": [ {
 //         "name": "Dune Run",
@@ -49,6 +50,9 @@
 //   stones      at: the track under a boulder; "height" above it (9)
 //   banner      at: the foot of a paper banner the bike tears through
 //   crate       at: the track under a crate that drops; "height" (7)
+//
+// "reflective" turns the plain and the water items into live mirrors: rippled
+// water or polished ice; left out, they are plain surfaces.
 //
 // "zones", "obstacles", "props", "items" and "backdrop" may be left out; "scale"
 // defaults to 1; an obstacle's "color" defaults to a neutral grey, a prop's to
@@ -122,6 +126,8 @@ struct Item {
 // The names of the item kinds, in ItemKind order.
 const std::vector<std::string>& itemKinds();
 
+enum class ReflectiveKind { kNone, kWater, kIce };
+
 struct Look {
   Color skyTop, skyHorizon, skyBottom, ambient, fogColor;
   float fogDensity = 0;
@@ -132,6 +138,7 @@ struct Look {
   Color plainColor;        // the land (or sea) around the track
   float plainHeight = -2;  // its height
   std::string groundTexture;  // a generated texture: "grass", "sand", "snow", "asphalt"
+  ReflectiveKind reflective = ReflectiveKind::kNone;  // the plain and water items mirror the scene
   std::vector<Prop> backdrop;
 };
 

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "platform/core/Engine.h"
 #include "platform/core/World.h"
+#include "platform/os/OsServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -14,15 +16,15 @@ namespace {
 
 const std::array<HouseCreative, 6> kCreatives = {{
     {"NEW FROM OUR GARAGE", "Harbour Hoppers", "Jet-ski stunts between the piers. Flip, splash, repeat.",
-     "Play free", {0.10f, 0.62f, 0.86f, 1}, {0.04f, 0.16f, 0.30f, 1}, false},
+     "Play free", {0.10f, 0.62f, 0.86f, 1}, {0.04f, 0.16f, 0.30f, 1}, false, "promo.gameOne.url"},
     {"RIDER TIP", "Lean back on the lip", "Hold lean back as you leave a ramp to pull a clean backflip.",
      "Got it", {0.98f, 0.60f, 0.10f, 1}, {0.20f, 0.10f, 0.05f, 1}, true},
     {"NEW FROM OUR GARAGE", "Canyon Cargo", "Drive a loaded truck down the desert switchbacks. Don't spill!",
-     "Play free", {0.90f, 0.38f, 0.16f, 1}, {0.30f, 0.13f, 0.06f, 1}, false},
+     "Play free", {0.90f, 0.38f, 0.16f, 1}, {0.30f, 0.13f, 0.06f, 1}, false, "promo.gameTwo.url"},
     {"RIDER TIP", "Every coin counts", "Coins are worth 10 each. Save up for the heavier bikes in the garage.",
      "Got it", {0.96f, 0.80f, 0.16f, 1}, {0.12f, 0.12f, 0.18f, 1}, true},
     {"NEW FROM OUR GARAGE", "Snowline Sleds", "Race downhill through pine forests on a rocket sled.",
-     "Play free", {0.36f, 0.80f, 0.94f, 1}, {0.10f, 0.18f, 0.28f, 1}, false},
+     "Play free", {0.36f, 0.80f, 0.94f, 1}, {0.10f, 0.18f, 0.28f, 1}, false, "promo.gameThree.url"},
     {"RIDER TIP", "Land on both wheels", "Level the bike before touchdown: a nose-first landing throws you off.",
      "Got it", {0.40f, 0.84f, 0.36f, 1}, {0.06f, 0.20f, 0.10f, 1}, true},
 }};
@@ -101,6 +103,12 @@ void drawRamp(World& world, GameObject& art, const HouseCreative& c, float scale
 }
 
 }  // namespace
+
+void openCreativeAddress(Engine& engine, const HouseCreative& creative) {
+  if (creative.addressSetting.empty()) return;
+  const std::string address = engine.os().settings().getString(creative.addressSetting);
+  if (!address.empty()) engine.os().openUrl(address);
+}
 
 const HouseCreative& houseCreative(int index) {
   const int n = static_cast<int>(kCreatives.size());

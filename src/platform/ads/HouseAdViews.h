@@ -12,6 +12,7 @@
 
 namespace rr {
 class Button;
+class Engine;
 class Text;
 class World;
 }  // namespace rr
@@ -26,7 +27,13 @@ struct HouseCreative {
   UiColor accent;      // buttons, stripes
   UiColor deep;        // the artwork's background
   bool tip = false;
+  // The setting that holds the game's web address, opened when the advert
+  // is pressed; empty for tips.
+  std::string addressSetting{};
 };
+
+// Opens the creative's web address (from the settings) if it has one.
+void openCreativeAddress(Engine& engine, const HouseCreative& creative);
 
 // Creatives in rotation; any index is valid (it wraps).
 const HouseCreative& houseCreative(int index);

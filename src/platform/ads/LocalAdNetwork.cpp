@@ -98,10 +98,11 @@ class HouseBanner final : public BannerView, public std::enable_shared_from_this
       if (onBannerAdLoadFailed) onBannerAdLoadFailed(mode == HouseAdMode::kNoFill ? noFill() : networkError());
     } else {
       destroyTree(view_.root);
-      view_ = buildHouseBanner(network_.engine().world(), size_, position_,
-                               houseCreative(network_.nextCreative()));
+      const HouseCreative& creative = houseCreative(network_.nextCreative());
+      view_ = buildHouseBanner(network_.engine().world(), size_, position_, creative);
       std::weak_ptr<HouseBanner> self = weak_from_this();
-      view_.button->onClick.addListener([self](const Argument&) {
+      view_.button->onClick.addListener([self, &creative](const Argument&) {
+        if (auto b = self.lock()) openCreativeAddress(b->network_.engine(), creative);
         if (auto b = self.lock()) b->network_.after(0, [self] {
           if (auto again = self.lock(); again && !again->destroyed_ && again->onAdClicked)
             again->onAdClicked();
@@ -212,6 +213,7 @@ class HouseAd final : public Base,
       if (auto ad = self.lock()) ad->closePressed();
     });
     card_.action->onClick.addListener([self](const Argument&) {
+      if (auto ad = self.lock()) openCreativeAddress(ad->network_.engine(), houseCreative(ad->creative_));
       if (auto ad = self.lock()) ad->raise([](HouseAd& a) {
         if (a.onAdClicked) a.onAdClicked();
       });

@@ -16,6 +16,17 @@ namespace rr {
 
 class World;
 
+// For objects that code makes for its own use (a mirror's cameras). Hidden
+// ones are left out of the world's lookups by name and tag; unsaved ones are
+// no part of the scene's content: whoever made them destroys them (the scene's
+// end takes them at the latest).
+enum class HideFlags : unsigned {
+  kNone = 0,
+  kHideInHierarchy = 1,
+  kDontSave = 2,
+  kHideAndDontSave = 3,
+};
+
 class GameObject final : public Object {
  public:
   GameObject(World& world, std::string name, uint64_t order);
@@ -29,6 +40,12 @@ class GameObject final : public Object {
   int layer() const { return layer_; }
   // Layers 0 to 31; listeners (the physics) see the change at once.
   void setLayer(int layer);
+
+  HideFlags hideFlags() const { return hideFlags_; }
+  void setHideFlags(HideFlags flags) { hideFlags_ = flags; }
+  bool hiddenFromLookups() const {
+    return (static_cast<unsigned>(hideFlags_) & static_cast<unsigned>(HideFlags::kHideInHierarchy)) != 0;
+  }
 
   // Own flag, and the flag combined with every ancestor's.
   bool activeSelf() const { return activeSelf_; }
@@ -119,6 +136,7 @@ class GameObject final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  HideFlags hideFlags_ = HideFlags::kNone;
   bool activeSelf_ = true;
   bool keepAcrossLoads_ = false;
   bool destroyRequested_ = false;

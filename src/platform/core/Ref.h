@@ -9,6 +9,13 @@
 
 namespace rr {
 
+// Instance numbers: unique within a run and never reused, so names and logs can
+// tell apart objects that were made at different times (main thread only).
+inline int nextInstanceId() {
+  static int next = 0;
+  return ++next;
+}
+
 // Base of every engine object that a Ref can point at. The life token expires
 // when the object is destroyed, before its memory is released.
 class Object {
@@ -17,6 +24,9 @@ class Object {
   virtual ~Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  // This object's instance number (see nextInstanceId).
+  int instanceId() const { return instanceId_; }
 
   // True from the moment the engine tears the object down.
   bool isDestroyed() const { return !life_; }
@@ -28,6 +38,7 @@ class Object {
 
  private:
   std::shared_ptr<const void> life_ = std::make_shared<char>(0);
+  int instanceId_ = nextInstanceId();
 };
 
 template <class T>

@@ -289,7 +289,9 @@ GameObject* World::find(std::string_view nameOrPath) const {
   const size_t slash = nameOrPath.find('/');
   const std::string_view first = nameOrPath.substr(0, slash);
   for (const auto& o : objects_) {
-    if (!o || o->isDestroyed() || o->name() != first || !o->activeInHierarchy()) continue;
+    if (!o || o->isDestroyed() || o->hiddenFromLookups() || o->name() != first ||
+        !o->activeInHierarchy())
+      continue;
     if (slash == std::string_view::npos) return o.get();
     Transform* t = o->transform().find(nameOrPath.substr(slash + 1));
     if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
@@ -299,14 +301,16 @@ GameObject* World::find(std::string_view nameOrPath) const {
 
 GameObject* World::findWithTag(std::string_view tag) const {
   for (const auto& o : objects_)
-    if (o && !o->isDestroyed() && o->tag() == tag && o->activeInHierarchy()) return o.get();
+    if (o && !o->isDestroyed() && !o->hiddenFromLookups() && o->tag() == tag && o->activeInHierarchy())
+      return o.get();
   return nullptr;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
   for (const auto& o : objects_)
-    if (o && !o->isDestroyed() && o->tag() == tag && o->activeInHierarchy()) out.push_back(o.get());
+    if (o && !o->isDestroyed() && !o->hiddenFromLookups() && o->tag() == tag && o->activeInHierarchy())
+      out.push_back(o.get());
   return out;
 }
 

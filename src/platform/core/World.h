@@ -64,7 +64,8 @@ class World {
   void destroyImmediate(Component& component);
 
   // First active object with this name in creation order; "A/B/C" finds an
-  // active A anywhere, then the path below it.
+  // active A anywhere, then the path below it. Lookups by name and tag skip
+  // objects hidden from them (HideFlags).
   GameObject* find(std::string_view nameOrPath) const;
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;

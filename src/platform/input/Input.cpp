@@ -247,11 +247,35 @@ void Input::handleEvent(const SDL_Event& e) {
         releaseKey(keyNameText);
       break;
     }
+    case SDL_CONTROLLERAXISMOTION: {
+      // The left stick acts as four keys, with a gap between pressing and
+      // letting go so that a stick resting near the threshold does not chatter.
+      const bool horizontal = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+      if (!horizontal && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+      const int v = e.caxis.value;  // y grows downwards
+      const char* negative = horizontal ? "gamepad stick left" : "gamepad stick up";
+      const char* positive = horizontal ? "gamepad stick right" : "gamepad stick down";
+      for (const auto& [name, beyond] : {std::pair{negative, -v}, std::pair{positive, v}}) {
+        // Judged against what was queued, not the last frame's keys: several
+        // stick events may come between two frames.
+        const bool held = stickHeld_.contains(std::string_view(name));
+        if (!held && beyond > kStickPress) {
+          stickHeld_.insert(name);
+          pressKey(name);
+        }
+        if (held && beyond < kStickRelease) {
+          stickHeld_.erase(std::string(name));
+          releaseKey(name);
+        }
+      }
+      break;
+    }
     case SDL_WINDOWEVENT:
       // Keys and buttons let go while another window has the focus never
       // arrive: release them now rather than leave the bike accelerating.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         for (const std::string& k : held_) releaseKey(k);
+        stickHeld_.clear();
         if (mouseHeld_ && mouseFinger_ == -2) pointerUp(kMousePointer, mousePosition_.x, mousePosition_.y);
       }
       break;

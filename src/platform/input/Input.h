@@ -65,6 +65,10 @@ class InputListener {
 class Input final : public EngineSystem, public EventSink {
  public:
   static constexpr int kMousePointer = -1;
+  // The left stick presses "gamepad stick left/right/up/down" past kStickPress
+  // (of ±32767) and lets go below kStickRelease.
+  static constexpr int kStickPress = 16000;
+  static constexpr int kStickRelease = 8000;
   // "Mouse X"/"Mouse Y" read one unit per ten pixels of movement.
   static constexpr float kMouseAxisPerPixel = 0.1f;
 
@@ -104,7 +108,7 @@ class Input final : public EngineSystem, public EventSink {
 
   // Keys by lower-case name: "left", "right", "up", "down", "space", "escape",
   // "return", "f11", "a" … and gamepad buttons as "gamepad a", "gamepad start",
-  // "gamepad dpleft" ….
+  // "gamepad dpleft" … (the left stick as "gamepad stick left" …).
   bool key(std::string_view name) const;
   bool keyDown(std::string_view name) const;
   bool keyUp(std::string_view name) const;
@@ -142,6 +146,7 @@ class Input final : public EngineSystem, public EventSink {
   std::vector<Touch> touches_;
   std::vector<PointerEvent> pointerEvents_;
   std::set<std::string, std::less<>> held_, down_, up_;
+  std::set<std::string, std::less<>> stickHeld_;  // stick keys as queued
   std::vector<std::string> keysDownList_, keysUpList_;
   ScreenPoint mousePosition_;
   ScreenPoint mouseAtLastFrame_;

@@ -19,6 +19,37 @@ bool OsServices::writeFile(const std::filesystem::path& path, std::string_view b
   return writeFileAtomically(path, bytes, log_);
 }
 
+namespace {
+
+// An address as a log line may show it: control characters become '?', so
+// a hostile address cannot forge further lines.
+std::string printable(std::string_view text) {
+  std::string out(text.substr(0, 300));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return out;
+}
+
+}  // namespace
+
+bool OsServices::openUrl(std::string_view url) {
+  const std::string address(url);
+  if (!isWebAddress(address)) {
+    log_.error("Refused to open \"" + printable(address) +
+               "\": only http and https web addresses are opened");
+    return false;
+  }
+  if (shell_) shell_->openInBrowser(address);
+  log_.info("Opened the web address \"" + address + "\"");
+  return true;
+}
+
+void OsServices::shareText(std::string_view text) {
+  const std::string shared(text);
+  log_.info("Shared text: " + printable(shared));
+  if (shell_) shell_->copyToClipboard(shared);
+}
+
 LocalDateTime OsServices::localNow() const { return clock_ ? clock_() : systemLocalNow(); }
 
 LocalDateTime systemLocalNow() {

@@ -1,13 +1,15 @@
 #pragma once
-// Operating-system services the game uses that need no window: the screen
-// sleep timeout, the data folders, writing a file and the local clock.
+// Operating-system services: the screen sleep timeout, the data folders,
+// writing a file, the local clock, opening web addresses and sharing text.
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/os/Settings.h"
+#include "platform/os/SystemShell.h"
 
 namespace rr {
 
@@ -52,11 +54,26 @@ class OsServices {
   LocalDateTime localNow() const;
   void setClock(Clock clock) { clock_ = std::move(clock); }
 
+  // Opens an http or https address in the system's browser and logs
+  //   Opened the web address "<url>"
+  // Anything else (another scheme, no host, whitespace or control characters)
+  // is refused, returning false and logging one error line:
+  //   Refused to open "<url>": only http and https web addresses are opened
+  // Without a shell the address is logged and goes no further.
+  bool openUrl(std::string_view url);
+  // Desktop sharing: logs `Shared text: <text>` and puts the text on the
+  // clipboard when the shell can (a display exists). Never fails loudly.
+  void shareText(std::string_view text);
+  // Replaces the shell (nullptr: none). The windowed runner installs the SDL one.
+  void setShell(std::unique_ptr<SystemShell> shell) { shell_ = std::move(shell); }
+  SystemShell* shell() const { return shell_.get(); }
+
  private:
   std::filesystem::path dataFolder_;
   Log& log_;
   Clock clock_;
   Settings settings_;
+  std::unique_ptr<SystemShell> shell_;
   int sleepTimeout_ = sleep_timeout::kSystemSetting;
 };
 

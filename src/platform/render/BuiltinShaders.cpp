@@ -7,7 +7,9 @@ namespace rr {
 
 namespace {
 
-constexpr const char* kSurfaceVertex = R"(#version 300 es
+// The vertex stage of the lit, unlit and reflective shaders: surfaceVertex()
+// fills the outputs and returns the world position; each main() adds its own.
+constexpr const char* kSurfaceVertexHead = R"(#version 300 es
 precision highp float;
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -24,14 +26,27 @@ out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec4 v_shadowPos;
-void main() {
+vec4 surfaceVertex() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_worldPos = world.xyz;
   v_normal = normalize(u_normalMatrix * a_normal);
   v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
   v_color = a_color;
   v_shadowPos = u_shadowMatrix * vec4(world.xyz + v_normal * u_shadowNormalOffset, 1.0);
-  gl_Position = u_viewProj * world;
+  return world;
+}
+)";
+
+constexpr const char* kSurfaceVertexMain = R"(
+void main() { gl_Position = u_viewProj * surfaceVertex(); }
+)";
+
+constexpr const char* kReflectiveVertexMain = R"(
+uniform mat4 _ProjMatrix;     // mesh space to the reflection texture's projective coordinates
+out vec4 v_reflection;
+void main() {
+  gl_Position = u_viewProj * surfaceVertex();
+  v_reflection = _ProjMatrix * vec4(a_position, 1.0);
 }
 )";
 
@@ -113,46 +128,37 @@ void main() {
 }
 )";
 
-constexpr const char* kReflectiveVertex = R"(#version 300 es
-precision highp float;
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_color;
-uniform mat4 u_model;
-uniform mat4 u_viewProj;
-uniform mat3 u_normalMatrix;
-uniform mat4 u_shadowMatrix;
-uniform float u_shadowNormalOffset;
-uniform vec4 _MainTex_ST;
-uniform mat4 _ProjMatrix;     // object space to the reflection texture's projective coordinates
-out vec3 v_worldPos;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_shadowPos;
-out vec4 v_reflection;
-void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
-  v_worldPos = world.xyz;
-  v_normal = normalize(u_normalMatrix * a_normal);
-  v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
-  v_color = a_color;
-  v_shadowPos = u_shadowMatrix * vec4(world.xyz + v_normal * u_shadowNormalOffset, 1.0);
-  v_reflection = _ProjMatrix * vec4(a_position, 1.0);
-  gl_Position = u_viewProj * world;
-}
-)";
-
+// A mirror surface: the lit surface blended with the reflection image. The
+// share of the image is _ReflectionStrength looking straight down, rising
+// towards all of it at grazing angles as _Fresnel (0 to 1) says; a texel with
+// no alpha (no reflection yet) leaves the plain surface. _RippleStrength 1 is
+// a gentle moving ripple (water); 0 a polished, still mirror (ice, floors).
 constexpr const char* kReflectiveMain = R"(
 in vec4 v_reflection;
 uniform sampler2D _ReflectionTex;
 uniform float _ReflectionStrength;
+uniform float _Fresnel;
+uniform float _RippleStrength;
+uniform float u_time;
+vec2 ripple() {
+  vec2 p = v_worldPos.xz;
+  float t = u_time;
+  vec2 w = vec2(sin(p.x * 0.9 + t * 1.3) + sin(p.x * 0.37 - p.y * 0.71 + t * 0.8),
+                cos(p.y * 1.1 + t * 1.1) + cos(p.x * 0.53 + p.y * 0.29 - t * 0.9));
+  return w * 0.004 * _RippleStrength;
+}
 void main() {
   vec4 albedo = texture(_MainTex, v_uv) * _Color * v_color;
   vec3 c = surfaceColor(albedo);
-  vec3 mirror = textureProj(_ReflectionTex, v_reflection).rgb;
-  c = mix(c, mirror, clamp(_ReflectionStrength, 0.0, 1.0));
+  vec2 uv = v_reflection.xy / v_reflection.w;
+  if (_RippleStrength > 0.0) uv += ripple();
+  vec4 mirror = texture(_ReflectionTex, uv);
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  float facing = clamp(dot(n, normalize(u_cameraPos - v_worldPos)), 0.0, 1.0);
+  float grazing = pow(1.0 - facing, 5.0) * clamp(_Fresnel, 0.0, 1.0);
+  float share = mix(clamp(_ReflectionStrength, 0.0, 1.0), 1.0, grazing) * mirror.a;
+  c = mix(c, mirror.rgb, share);
   c = mix(u_fogColor, c, fogVisibility(length(u_cameraPos - v_worldPos)));
   fragColor = vec4(c, albedo.a);
 }
@@ -254,9 +260,11 @@ void main() {}
 
 void registerBuiltinShaders() {
   const std::string litHead = std::string(kLitFragmentHead) + kFogFunctions + kLitFragmentBody;
-  ShaderLibrary::add("Lit", kSurfaceVertex, litHead + kLitMain);
-  ShaderLibrary::add("Reflective", kReflectiveVertex, litHead + kReflectiveMain);
-  ShaderLibrary::add("Unlit", kSurfaceVertex, std::string(kUnlitFragment) + kFogFunctions + kUnlitMain);
+  const std::string surfaceVertex = std::string(kSurfaceVertexHead) + kSurfaceVertexMain;
+  ShaderLibrary::add("Lit", surfaceVertex, litHead + kLitMain);
+  ShaderLibrary::add("Reflective", std::string(kSurfaceVertexHead) + kReflectiveVertexMain,
+                     litHead + kReflectiveMain);
+  ShaderLibrary::add("Unlit", surfaceVertex, std::string(kUnlitFragment) + kFogFunctions + kUnlitMain);
   ShaderLibrary::add("Particles/Alpha", kParticleVertex, kParticleFragment);
   ShaderLibrary::add("Particles/Additive", kParticleVertex, kParticleFragment);
   ShaderLibrary::add("Sky", kSkyVertex, kSkyFragment);

@@ -49,6 +49,7 @@ class Material {
   void setFloat(std::string_view name, float v);
   void setVector(std::string_view name, glm::vec4 v);
   void setColor(std::string_view name, Color c) { setVector(name, {c.r, c.g, c.b, c.a}); }
+  // A null texture draws as white for "_MainTex" and as transparent black for any other.
   void setTexture(std::string_view name, std::shared_ptr<Texture> t);
   void setMatrix(std::string_view name, const Matrix4& m);
   // Unset values read as 0, zero vectors, white (colours), null and identity.

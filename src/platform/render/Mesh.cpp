@@ -41,6 +41,21 @@ void Mesh::recalculateNormals() {
   changed();
 }
 
+std::optional<Vector3> Mesh::firstVertex() const {
+  if (positions.empty()) return std::nullopt;
+  return positions.front();
+}
+
+std::optional<Vector3> Mesh::firstNormal() const {
+  if (positions.empty()) return std::nullopt;
+  if (!normals.empty()) return normals.front();
+  if (indices.size() < 3) return std::nullopt;
+  const Vector3 a = positions[indices[0]], b = positions[indices[1]], c = positions[indices[2]];
+  // The same orientation recalculateNormals() gives.
+  const Vector3 n = cross(b - a, c - a);
+  return n.sqrMagnitude() > 0 ? n.normalized() : Vector3::up();
+}
+
 Bounds Mesh::bounds() const {
   if (positions.empty()) return {};
   Bounds b{positions[0], positions[0]};
@@ -49,6 +64,14 @@ Bounds Mesh::bounds() const {
     b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
   }
   return b;
+}
+
+const Bounds& Mesh::drawBounds() const {
+  if (bounded_ != version_) {
+    drawBounds_ = bounds();
+    bounded_ = version_;
+  }
+  return drawBounds_;
 }
 
 bool Mesh::bindForDraw() const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,19 @@ class Mesh {
   // Smooth normals from the triangles (area weighted).
   void recalculateNormals();
   Bounds bounds() const;
+  // The first vertex's position and normal (in the mesh's own space); nothing
+  // for an empty mesh. Without stored normals the normal is its first
+  // triangle's face normal.
+  std::optional<Vector3> firstVertex() const;
+  std::optional<Vector3> firstNormal() const;
   size_t triangleCount() const { return indices.size() / 3; }
   // Marks the arrays as edited.
   void changed() { ++version_; }
 
   // Renderer only: uploads if needed and binds the vertex array. False for an empty mesh.
   bool bindForDraw() const;
+  // Renderer only: bounds() kept until the next changed() (what the GPU copy holds).
+  const Bounds& drawBounds() const;
 
   // Primitives, centred on the origin (the plane lies in x-z facing +y; the
   // wedge's slope rises towards +x from its low edge at −x).
@@ -67,6 +75,8 @@ class Mesh {
  private:
   mutable gl::Handle vao_, vbo_, ibo_;
   mutable uint64_t uploaded_ = ~0ull;
+  mutable uint64_t bounded_ = ~0ull;
+  mutable Bounds drawBounds_;
   uint64_t version_ = 0;
 };
 

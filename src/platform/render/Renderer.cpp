@@ -15,6 +15,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Skybox.h"
 #include "platform/render/Texture.h"
 
 namespace rr {
@@ -41,6 +42,26 @@ void uniformInt(const GlProgram& p, const char* name, int v) {
   if (const GLint l = p.location(name); l >= 0) glUniform1i(l, v);
 }
 glm::vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+// False when the renderer's mesh lies wholly outside one side of the view
+// volume (each side is a plane in clip space, so testing the corners of its
+// box is exact for the box).
+bool inView(const MeshRenderer& r, const Matrix4& viewProj) {
+  const Bounds& b = r.mesh()->drawBounds();
+  const Matrix4 m = viewProj * localToWorldMatrix(r.transform());
+  int outside[6] = {0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec4 c = m * glm::vec4(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y,
+                                      i & 4 ? b.max.z : b.min.z, 1.f);
+    outside[0] += c.x < -c.w;
+    outside[1] += c.x > c.w;
+    outside[2] += c.y < -c.w;
+    outside[3] += c.y > c.w;
+    outside[4] += c.z < -c.w;
+    outside[5] += c.z > c.w;
+  }
+  return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
+}
 glm::vec4 rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
 }  // namespace
 
@@ -50,6 +71,7 @@ struct Renderer::Context {
   std::set<std::string, std::less<>> failed;
   std::shared_ptr<Texture2D> white = Texture2D::solid(Color::white());
   std::shared_ptr<Texture2D> disc = Texture2D::softDisc(64);
+  std::shared_ptr<Texture2D> clear = Texture2D::solid(Color{0, 0, 0, 0});
   GLuint emptyVao = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
@@ -157,7 +179,8 @@ void Renderer::render(Camera& camera) {
   ++depth_;
   ++stats_.cameras;
 
-  // What this camera will draw, and the hooks of the objects that carry it.
+  // What this camera will draw (meshes inside its view), and the hooks of the objects that carry it.
+  const Matrix4 cullViewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
   std::vector<Ref<MeshRenderer>> meshes;
   std::vector<Ref<ParticleSystem>> emitters;
   std::vector<Ref<GameObject>> hooked;
@@ -165,7 +188,7 @@ void Renderer::render(Camera& camera) {
     if (!o->activeInHierarchy() || !(camera.cullingMask & (1u << o->layer()))) continue;
     bool drawn = false;
     for (MeshRenderer* r : o->getComponents<MeshRenderer>())
-      if (r->enabled() && r->mesh() && r->sharedMaterial()) {
+      if (r->enabled() && r->mesh() && r->sharedMaterial() && inView(*r, cullViewProj)) {
         meshes.emplace_back(r);
         drawn = true;
       }
@@ -227,7 +250,7 @@ void Renderer::render(Camera& camera) {
   switch (camera.clearFlags) {
     case CameraClear::kSkybox:
       glClear(GL_DEPTH_BUFFER_BIT);
-      drawSky(f.viewProj, f);
+      drawSky(f.viewProj, f, skyMaterial(camera));
       break;
     case CameraClear::kSolidColor: {
       const Color c = camera.backgroundColor;
@@ -408,7 +431,8 @@ void Renderer::bindMaterial(const GlProgram& p, const Material& m) {
       const GLint u = isMain ? 0 : unit++;
       if (u >= kShadowUnit) continue;
       glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u));
-      (*tex ? static_cast<const Texture&>(**tex) : *gl_->white).bind();
+      // An empty main texture reads white; any other empty one reads as nothing (transparent black).
+      (*tex ? static_cast<const Texture&>(**tex) : isMain ? *gl_->white : *gl_->clear).bind();
       glUniform1i(l, u);
       mainBound = mainBound || isMain;
     }
@@ -421,8 +445,13 @@ void Renderer::bindMaterial(const GlProgram& p, const Material& m) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void Renderer::drawSky(const Matrix4& viewProj, const Frame& f) {
-  const Material* skybox = settings_.skybox.get();
+const Material* Renderer::skyMaterial(const Camera& camera) const {
+  if (const Skybox* own = camera.gameObject().getComponent<Skybox>(); own && own->enabled() && own->material)
+    return own->material.get();
+  return settings_.skybox.get();
+}
+
+void Renderer::drawSky(const Matrix4& viewProj, const Frame& f, const Material* skybox) {
   const GlProgram* p = program(skybox ? skybox->shader() : "Sky");
   if (!p) return;
   glUseProgram(p->id());

@@ -2,8 +2,9 @@
 // The 3D renderer, plugged into the frame's drawing step. Each frame it draws
 // every enabled camera on an active object in increasing depth (creation
 // order breaks ties): the "about to be drawn" hooks of the objects it will
-// draw, the shadow map (once per frame), the clear or sky, opaque meshes,
+// draw (meshes wholly outside its view are neither drawn nor hooked), the shadow map (once per frame), the clear or sky, opaque meshes,
 // transparent meshes back to front, then particles. The UI draws after it.
+// A camera's own Skybox component replaces the scene's sky for that camera.
 //
 // Without a current GL context (headless runs) it keeps its settings and
 // draws nothing, so game code can always reach it.
@@ -66,7 +67,9 @@ class Renderer final : public EngineSystem {
   void prepareContext();
   Light* mainLight(World& world) const;
   void renderShadowMap(World& world, Camera& reference, Light& light);
-  void drawSky(const Matrix4& viewProj, const Frame& frame);
+  // The camera's own sky (Skybox) when it has one, else the scene's; null draws the gradient.
+  const Material* skyMaterial(const Camera& camera) const;
+  void drawSky(const Matrix4& viewProj, const Frame& frame, const Material* skybox);
   void drawMesh(const MeshRenderer& r, const Frame& frame);
   void drawParticles(ParticleSystem& ps, const Frame& frame);
   void bindMaterial(const GlProgram& p, const Material& m);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Ref.h"
 #include "platform/render/Color.h"
 #include "platform/render/Gl.h"
 
@@ -28,9 +29,15 @@ class Texture {
   // Renderer only: binds the texture to the active unit, uploading first if needed.
   virtual void bind() const = 0;
 
+  // A number unique within the run (see nextInstanceId).
+  int instanceId() const { return instanceId_; }
+
   std::string name;
   TextureWrap wrap = TextureWrap::kRepeat;
   TextureFilter filter = TextureFilter::kMipmapped;
+
+ private:
+  int instanceId_ = nextInstanceId();
 };
 
 // RGBA8 pixels in memory, rows from the bottom up (GL's order).

@@ -19,6 +19,10 @@ class Button final : public Selectable {
   UiEvent onPressed;
   UiEvent onReleased;
   std::vector<std::string> shortcutKeys;
+  // The screen's back button: the back keys (Escape, gamepad B) press it.
+  bool isBackButton = false;
+  // A press-and-hold control (it reacts to press and release, not to clicks).
+  bool isHoldControl() const { return !onPressed.empty() || !onReleased.empty(); }
 
   // Runs the click as a completed press would (used by the shortcut keys).
   void click();

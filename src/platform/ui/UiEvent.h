@@ -31,6 +31,7 @@ class UiEvent {
     listeners_.clear();
   }
   const std::vector<UiBinding>& bindings() const { return bindings_; }
+  bool empty() const { return bindings_.empty() && listeners_.empty(); }
 
   // Calls every binding in order (with `value` in place of their own argument
   // when given), then the listeners. A destroyed target or an unknown

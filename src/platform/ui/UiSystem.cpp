@@ -83,14 +83,22 @@ GameObject* UiSystem::raycast(ScreenPoint at) const {
 
 Selectable* UiSystem::controlAt(ScreenPoint at) const { return controlOf(raycast(at)); }
 
+void UiSystem::forEachDrawn(const std::function<void(GameObject&)>& fn) const {
+  auto each = [&](GameObject& o) { fn(o); };
+  for (GameObject* root : canvasRoots()) visit(*root, each);
+}
+
 void UiSystem::inputApplied(const Input& input) {
   for (const PointerEvent& e : input.pointerEvents()) routePointer(e);
+  navigation_.refresh();
   routeKeys(input);
+  navigation_.refresh();  // a press may have switched panels
 }
 
 void UiSystem::routePointer(const PointerEvent& e) {
   switch (e.kind) {
     case PointerEvent::Kind::kDown: {
+      navigation_.hide();
       Selectable* s = controlAt(e.position);
       if (!s) return;
       pressedBy_[e.pointer] = Ref<Selectable>(s);
@@ -126,20 +134,63 @@ void UiSystem::routeKeys(const Input& input) {
   }
   if (input.keysDownThisFrame().empty()) return;
   std::vector<Button*> buttons;
+  bool holdControls = false;
   auto collect = [&](GameObject& o) {
-    for (Button* b : o.getComponents<Button>())
-      if (b->enabled() && !b->shortcutKeys.empty()) buttons.push_back(b);
+    for (Button* b : o.getComponents<Button>()) {
+      if (!b->enabled()) continue;
+      if (!b->shortcutKeys.empty()) buttons.push_back(b);
+      if (b->isHoldControl() && b->interactable()) holdControls = true;
+    }
   };
   for (GameObject* root : canvasRoots()) visit(*root, collect);
   for (const std::string& key : input.keysDownThisFrame()) {
+    // A shown focus takes the confirm keys, ahead of their shortcuts.
+    if (!holdControls && UiNavigation::isConfirm(key) && navigation_.focused()) {
+      navigate(key);
+      continue;
+    }
+    bool shortcut = false;
     for (Button* b : buttons) {
       if (std::find(b->shortcutKeys.begin(), b->shortcutKeys.end(), key) == b->shortcutKeys.end())
         continue;
       if (!b->interactable() || !b->isAlive()) continue;
-      b->pointerDown(screenRectOf(b->gameObject()).centre());
-      keyPresses_[key].push_back(Ref<Selectable>(b));
+      holdDown(*b, key);
+      shortcut = true;
     }
+    if (!shortcut && !holdControls) navigate(key);
   }
+}
+
+void UiSystem::holdDown(Selectable& control, const std::string& key) {
+  control.pointerDown(screenRectOf(control.gameObject()).centre());
+  keyPresses_[key].push_back(Ref<Selectable>(&control));
+}
+
+bool UiSystem::navigate(const std::string& key) {
+  if (const std::optional<UiNavigation::Move> move = UiNavigation::moveOf(key)) {
+    Selectable* current = navigation_.focused();
+    if (auto* slider = dynamic_cast<Slider*>(current);
+        slider && (*move == UiNavigation::Move::kLeft || *move == UiNavigation::Move::kRight)) {
+      const float step = (slider->maxValue() - slider->minValue()) * 0.1f;
+      slider->setValue(slider->value() + (*move == UiNavigation::Move::kRight ? step : -step));
+      return true;
+    }
+    return navigation_.move(*move);
+  }
+  if (UiNavigation::isConfirm(key)) {
+    Selectable* current = navigation_.focused();
+    if (!current) return navigation_.move(UiNavigation::Move::kDown);  // shows the focus first
+    if (dynamic_cast<Slider*>(current)) return true;
+    holdDown(*current, key);
+    return true;
+  }
+  if (UiNavigation::isBack(key)) {
+    Selectable* back = navigation_.backButton();
+    if (!back) return false;
+    holdDown(*back, key);
+    return true;
+  }
+  return false;
 }
 
 void UiSystem::click(float x, float y) {
@@ -257,6 +308,17 @@ void UiSystem::render() {
     }
   };
   for (GameObject* root : canvasRoots()) visit(*root, paint);
+  if (const std::optional<UiRect> focus = navigation_.highlight()) {
+    // An outline a little outside the control, pulsing gently.
+    const float pad = 5, w = 5;
+    const UiRect o{focus->x - pad, focus->y - pad, focus->width + 2 * pad, focus->height + 2 * pad};
+    const float pulse = 0.9f + 0.1f * std::sin(static_cast<float>(engine_.time().time()) * 6.f);
+    const UiColor c{1.f, 0.92f, 0.3f, pulse};
+    r.quad({o.x, o.y, o.width, w}, c);
+    r.quad({o.x, o.yMax() - w, o.width, w}, c);
+    r.quad({o.x, o.y + w, w, o.height - 2 * w}, c);
+    r.quad({o.xMax() - w, o.y + w, w, o.height - 2 * w}, c);
+  }
   r.end();
 }
 

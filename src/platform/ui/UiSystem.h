@@ -9,9 +9,13 @@
 // the release of that pointer go to the same control. Routing runs in the
 // frame's input step, right after Input has applied the frame's events.
 //
+// Keys: a key that is a shortcut of a live button presses it; the arrow,
+// confirm and back keys otherwise move and use the focus (UiNavigation.h).
+//
 // Drawing runs in the draw step, after systems added before it (add the
 // renderer first), and only when a GL context is current.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +24,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiTypes.h"
 
 namespace rr {
@@ -66,6 +71,12 @@ class UiSystem final : public EngineSystem, public InputListener {
   // Presses a slider where a player would to pick `value`, and lets go.
   void moveSlider(const Slider& slider, float value);
 
+  // Keyboard and gamepad focus.
+  UiNavigation& navigation() { return navigation_; }
+  const UiNavigation& navigation() const { return navigation_; }
+  // Every active object on a canvas, in drawing order (bottom first).
+  void forEachDrawn(const std::function<void(GameObject&)>& fn) const;
+
  private:
   struct Hold {
     int pointer;
@@ -75,6 +86,9 @@ class UiSystem final : public EngineSystem, public InputListener {
   std::vector<GameObject*> canvasRoots() const;
   void routePointer(const PointerEvent& e);
   void routeKeys(const Input& input);
+  // A navigation, confirm or back key that no shortcut took; true if it was used.
+  bool navigate(const std::string& key);
+  void holdDown(Selectable& control, const std::string& key);
 
   Engine& engine_;
   Input& input_;
@@ -83,6 +97,7 @@ class UiSystem final : public EngineSystem, public InputListener {
   std::vector<Hold> holds_;
   int nextPointer_ = 1000;  // ids for the driver's fingers, clear of real ones
   std::unique_ptr<UiRenderer> renderer_;
+  UiNavigation navigation_{*this};
 };
 
 }  // namespace rr

@@ -16,6 +16,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiRenderer.h"
+#include "support/RecordingShell.h"
 
 namespace rr {
 namespace {
@@ -59,6 +60,25 @@ TEST_F(HouseAdNetworkTest, ThePlayerClosesAnInterstitialOnlyAfterItsCountdown) {
   step(2);
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(world().find("HouseAdCard"));
+}
+
+TEST_F(HouseAdNetworkTest, PressingAGamesCardOpensItsAddressAndATipOpensNothing) {
+  auto recording = std::make_unique<test::RecordingShell>();
+  test::RecordingShell& shell = *recording;
+  os_.setShell(std::move(recording));
+  os_.settings().setFromText("promo.gameOne.url", "https://ramprider.example/harbour");
+  // Creatives rotate: the first is a game of ours, the second a riding tip.
+  for (int i = 0; i < 2; ++i) {
+    auto ad = loadInterstitial();
+    ad->show();
+    step(2);
+    ui.clickObject(*world().find("HouseAdCard/Card/Action"));
+    step(2);
+    simulate(LocalAdNetwork::kInterstitialCountdown + 1);
+    ui.clickObject(*world().find("HouseAdCard/Close"));
+    step(2);
+  }
+  EXPECT_EQ(shell.opened, std::vector<std::string>{"https://ramprider.example/harbour"});
 }
 
 TEST_F(HouseAdNetworkTest, TheCardKeepsPressesOffTheScreenBelow) {

@@ -146,5 +146,51 @@ TEST_F(InputTest, SdlEventsAreTranslatedToKeyNamesAndBottomLeftPixels) {
   EXPECT_FALSE(input.key("f11"));
 }
 
+TEST_F(InputTest, TheLeftStickPressesDirectionKeysWithAGapBeforeLettingGo) {
+  struct Move {
+    Uint8 axis;
+    Sint16 value;
+    const char* held;  // the stick key held afterwards, or ""
+  };
+  const Move moves[] = {
+      {SDL_CONTROLLER_AXIS_LEFTX, 12000, ""},                     // not far enough
+      {SDL_CONTROLLER_AXIS_LEFTX, 20000, "gamepad stick right"},
+      {SDL_CONTROLLER_AXIS_LEFTX, 10000, "gamepad stick right"},  // inside the gap: still held
+      {SDL_CONTROLLER_AXIS_LEFTX, 2000, ""},
+      {SDL_CONTROLLER_AXIS_LEFTX, -30000, "gamepad stick left"},
+      {SDL_CONTROLLER_AXIS_LEFTX, 30000, "gamepad stick right"},  // straight across
+      {SDL_CONTROLLER_AXIS_LEFTX, 0, ""},
+      {SDL_CONTROLLER_AXIS_LEFTY, 25000, "gamepad stick down"},   // y grows downwards
+      {SDL_CONTROLLER_AXIS_LEFTY, -25000, "gamepad stick up"},
+      {SDL_CONTROLLER_AXIS_RIGHTX, 30000, "gamepad stick up"},    // the right stick is not read
+  };
+  for (const Move& m : moves) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = m.axis;
+    e.caxis.value = m.value;
+    input.handleEvent(e);
+    step();
+    for (const char* k : {"gamepad stick left", "gamepad stick right", "gamepad stick up", "gamepad stick down"})
+      EXPECT_EQ(input.key(k), std::string_view(k) == m.held) << k << " after " << m.value;
+  }
+  // Back to the middle, then out and back between two frames: pressed and
+  // let go in that one frame, not left held.
+  auto stickY = [&](Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    e.caxis.value = value;
+    input.handleEvent(e);
+  };
+  stickY(0);
+  step();
+  stickY(-30000);
+  stickY(0);
+  step();
+  EXPECT_TRUE(input.keyDown("gamepad stick up"));
+  EXPECT_FALSE(input.key("gamepad stick up"));
+}
+
 }  // namespace
 }  // namespace rr

@@ -9,6 +9,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFixture.h"
+#include "platform/render/Skybox.h"
 #include "platform/render/Texture.h"
 
 namespace rr::test {
@@ -109,6 +110,7 @@ class CameraRenderTest : public RenderFixture {
 
 TEST_F(CameraRenderTest, AboutToBeDrawnRunsOncePerCameraThatDrawsTheObject) {
   Camera& second = addCamera("Second", {0, 0, 5});
+  second.transform().setEulerAngles({0, 180, 0});  // looking back at the box
   second.depth = -1;
   step();
   EXPECT_EQ(watcher_->calls, 2);
@@ -119,9 +121,14 @@ TEST_F(CameraRenderTest, AboutToBeDrawnRunsOncePerCameraThatDrawsTheObject) {
   world().find("Box")->getComponent<MeshRenderer>()->setEnabled(true);
   step();
   EXPECT_EQ(watcher_->calls, 3) << "a camera that culls the layer does not call it";
+  second.cullingMask = ~0u;
+  second.transform().setEulerAngles({0, 0, 0});
+  step();
+  EXPECT_EQ(watcher_->calls, 4) << "a camera looking away neither draws the object nor calls it";
+  EXPECT_EQ(watcher_->cameras.back(), main_);
   world().find("Box")->getComponent<MeshRenderer>()->setEnabled(false);
   step();
-  EXPECT_EQ(watcher_->calls, 3) << "a disabled renderer is not drawn";
+  EXPECT_EQ(watcher_->calls, 4) << "a disabled renderer is not drawn";
 }
 
 // Draws a disabled camera into a texture from inside the hook, as mirrors do.
@@ -146,6 +153,21 @@ TEST_F(CameraRenderTest, ACameraRenderedByHandInsideAHookLeavesTheOuterPictureIn
   const Image reflection = readRenderTexture(*mirror.targetTexture);
   EXPECT_GT(reflection.at(0, 0).b, 0.99f) << "the hand-drawn camera cleared its own target";
   EXPECT_GT(colorDistance(reflection.at(32, 32), Color(0, 0, 1)), 0.2f) << "and drew the box";
+}
+
+TEST_F(CameraRenderTest, ACamerasOwnSkyReplacesTheScenesWhileItIsOn) {
+  main_->clearFlags = CameraClear::kSkybox;
+  auto red = std::make_shared<Material>("Sky");
+  for (const char* band : {"_SkyTop", "_SkyHorizon", "_SkyBottom"}) red->setColor(band, Color(1, 0, 0));
+  red->setFloat("_SunSize", 0);
+  Skybox& own = main_->gameObject().addComponent<Skybox>();
+  own.material = red;
+  EXPECT_LT(colorDistance(frame().at(2, 2), Color(1, 0, 0)), 0.02f);
+  own.setEnabled(false);
+  EXPECT_GT(colorDistance(frame().at(2, 2), Color(1, 0, 0)), 0.3f) << "the scene's sky again";
+  own.setEnabled(true);
+  own.material = nullptr;
+  EXPECT_GT(colorDistance(frame().at(2, 2), Color(1, 0, 0)), 0.3f) << "nothing of its own to draw";
 }
 
 }  // namespace

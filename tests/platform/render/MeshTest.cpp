@@ -56,6 +56,28 @@ TEST(MeshTest, RecalculatedNormalsFollowTheWinding) {
   EXPECT_TRUE(approxEqual(mesh->normals[0], Vector3::up()));
 }
 
+TEST(MeshTest, FirstVertexAndNormalAndTheBoundsTheRendererKeeps) {
+  const auto plane = Mesh::plane(10, 4, 2);
+  EXPECT_TRUE(approxEqual(*plane->firstVertex(), {-5, 0, -2}));
+  EXPECT_TRUE(approxEqual(*plane->firstNormal(), Vector3::up()));
+
+  Mesh bare;  // no stored normals: the first triangle's, as recalculateNormals() would give
+  bare.positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  bare.indices = {0, 1, 2};
+  const Vector3 faceNormal = *bare.firstNormal();
+  bare.recalculateNormals();
+  EXPECT_TRUE(approxEqual(faceNormal, bare.normals[0]));
+
+  Mesh empty;
+  EXPECT_FALSE(empty.firstVertex());
+  EXPECT_FALSE(empty.firstNormal());
+
+  EXPECT_TRUE(approxEqual(bare.drawBounds().max, {1, 0, 1}));
+  bare.positions[2] = {3, 0, 0};
+  bare.changed();
+  EXPECT_TRUE(approxEqual(bare.drawBounds().max, {3, 0, 1})) << "refreshed by changed()";
+}
+
 TEST(MaterialTest, PropertiesComeFromTheShaderAndOwnCopiesStayLocal) {
   Material lit("Lit");
   Material mirror("Reflective");

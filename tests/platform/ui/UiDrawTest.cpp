@@ -134,3 +134,32 @@ TEST_F(UiDrawTest, ASpriteIsDrawnUprightAndTintedByItsImageColour) {
 
 }  // namespace
 }  // namespace rr
+
+namespace rr {
+namespace {
+
+TEST_F(UiDrawTest, TheFocusedButtonGetsAnOutlineThatAPointerPressTakesAway) {
+  if (!gl.ok()) GTEST_SKIP() << "no GL 3.3 context";
+  Button& b = button("Play", canvas, 160, 90, 100, 40);
+  b.gameObject().getComponent<UiImage>()->color = {0, 0, 1, 1};
+  step();
+  // The outline lies just outside the button: 5 px out, 5 px thick.
+  auto outlined = [&](const Pixels& p) {
+    const uint8_t* left = p.at(160 - 50 - 3, 90);
+    const uint8_t* top = p.at(160, 90 + 20 + 3);
+    return left[0] > 200 && left[1] > 180 && top[0] > 200 && left[2] < 120;
+  };
+  EXPECT_FALSE(outlined(render()));
+  input.pressKey("down");
+  step();
+  ASSERT_EQ(ui.navigation().focused(), &b);
+  const Pixels focused = render();
+  EXPECT_TRUE(outlined(focused));
+  EXPECT_EQ(focused.at(160, 90)[2], 255) << "the button itself is drawn as before";
+  ui.click(5, 5);
+  step();
+  EXPECT_FALSE(outlined(render()));
+}
+
+}  // namespace
+}  // namespace rr

@@ -1,0 +1,69 @@
+#pragma once
+// What each bike looks like and how it is laid out: shared by the ridden bike
+// templates (which hang these parts on their physics bodies) and the garage's
+// display models (which hang them on plain objects). Index = "BikeNumber".
+
+#include <memory>
+#include <span>
+
+#include "platform/core/Math.h"
+
+namespace rr {
+
+class GameObject;
+class Material;
+class Mesh;
+class Transform;
+class World;
+
+namespace bikes {
+
+enum class FrameStyle { kSport, kDirt, kChopper, kTrial, kCafe, kMuscle };
+
+struct Colours {
+  unsigned frame;   // main paint
+  unsigned accent;  // stripes, hubs, helmet
+  unsigned seat;
+};
+
+// One bike: its shape, paint, masses and how the controller drives it.
+struct BikeSpec {
+  const char* model;
+  FrameStyle style;
+  Colours look;
+  float wheelRadius;  // m; top speed on the ground is about speed × radius
+  float wheelbase;    // m, between the wheel centres
+  float wheelMass;    // kg each
+  float forkMass;     // kg each
+  float suspension;   // N/m per fork
+  // Controller values.
+  float speed, groundedWeightFactor, inAirRotationSpeed, wheelieStrength, leanSpeed;
+};
+
+std::span<const BikeSpec> specs();
+
+struct Paints {
+  std::shared_ptr<Material> frame, accent, seat, rubber, metal, light;
+  explicit Paints(const Colours& c);
+};
+
+// Where the parts sit in the bike root's space (origin on the ground below
+// the middle of the wheelbase, the bike facing +x).
+struct Layout {
+  Vector3 body, frontFork, rearFork, frontWheel, rearWheel;
+};
+Layout layoutOf(const BikeSpec& s);
+
+// A visual part: a child with a renderer only (no collider), on the parent's
+// layer, placed in the parent's local space.
+GameObject& part(World& w, Transform& parent, const char* name, std::shared_ptr<Mesh> mesh,
+                 std::shared_ptr<Material> material, Vector3 localPos, Vector3 euler = {});
+
+// The parts of each piece, added below the object standing where Layout puts it.
+void frameLook(World& w, Transform& body, const BikeSpec& s, const Paints& p);
+void frontForkLook(World& w, Transform& fork, const BikeSpec& s, const Paints& p);
+void rearForkLook(World& w, Transform& fork, const BikeSpec& s, const Paints& p);
+void wheelLook(World& w, Transform& wheel, const BikeSpec& s, const Paints& p);
+
+}  // namespace bikes
+}  // namespace rr
