@@ -459,7 +459,7 @@ ENVIRONMENTS = {
 # The run-up of a stage where the usual 48 m leaves the bike, ridden flat
 # out, meeting a piece at an awkward speed (found by riding the stages).
 RUN_UP = {
-    ("City", 8): 44, ("City", 15): 52, ("City", 20): 40, ("Desert", 19): 40,
+    ("City", 8): 40, ("City", 15): 60, ("City", 17): 44, ("City", 20): 40, ("Desert", 19): 40,
     ("Desert", 20): 52, ("Marine", 15): 44, ("Marine", 19): 40, ("Snow", 14): 40, ("Snow", 18): 40, ("Snow", 19): 40,
 }
 
