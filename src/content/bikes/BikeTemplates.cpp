@@ -45,24 +45,28 @@ struct BikeSpec {
   float wheelbase;    // m, between the wheel centres
   float wheelMass;    // kg each
   float forkMass;     // kg each
-  float suspension;   // N/m per fork
+  float suspension;   // N/m, rear fork (and front unless frontSpring says otherwise)
+  float frontSpring;  // N/m, front fork; 0 = as the rear
+  float frontPreload; // m the front fork stands extended with no load (the launch lifts the nose)
   // Controller values.
   float speed, groundedWeightFactor, inAirRotationSpeed, wheelieStrength, leanSpeed;
 };
 
 constexpr BikeSpec kBikes[] = {
-    {"Razor", FrameStyle::kSport, {0xd8342c, 0xf2f2f2, 0x202020}, 0.33f, 1.45f, 4.f, 3.f, 4000,
-     88, 20, 110, 15, 2},
+    {"Razor", FrameStyle::kSport, {0xd8342c, 0xf2f2f2, 0x202020}, 0.33f, 1.45f, 4.f, 3.f, 4000, 0,
+     0, 88, 20, 110, 15, 2},
     {"Mudlark", FrameStyle::kDirt, {0xf07c1c, 0x1d4fa8, 0x1a1a1a}, 0.36f, 1.50f, 3.5f, 3.f, 3200,
-     84, 18, 125, 14, 2.4f},
+     0, 0, 84, 18, 125, 14, 2.4f},
     {"Ironhorse", FrameStyle::kChopper, {0x1e1e24, 0xc9a227, 0x5a3a22}, 0.34f, 1.70f, 4.5f, 3.5f,
-     4500, 80, 23, 100, 12, 1.6f},
+     4500, 0, 0, 80, 23, 100, 12, 1.6f},
     {"Goatee", FrameStyle::kTrial, {0x2f9e44, 0xf5d90a, 0x111111}, 0.35f, 1.35f, 3.f, 2.5f, 3000,
-     76, 17, 118, 17, 2.8f},
-    {"Ton-Up", FrameStyle::kCafe, {0x1f6f78, 0xe8e1cf, 0x6b3b1f}, 0.33f, 1.50f, 4.f, 3.f, 4200, 90,
-     21, 115, 15, 2},
+     0, 0, 76, 17, 118, 17, 2.8f},
+    // The two strongest bikes stand on a soft, preloaded front: a hard launch
+    // unloads it and the nose rises.
+    {"Ton-Up", FrameStyle::kCafe, {0x1f6f78, 0xe8e1cf, 0x6b3b1f}, 0.33f, 1.50f, 4.f, 3.f, 4200,
+     1800, -0.035f, 90, 21, 115, 15, 2},
     {"Brute", FrameStyle::kMuscle, {0x6a2ca8, 0xb8bcc4, 0x151515}, 0.34f, 1.60f, 4.5f, 3.5f, 4800,
-     96, 22, 105, 13, 1.8f},
+     1500, -0.04f, 96, 22, 105, 13, 1.8f},
 };
 
 std::shared_ptr<Material> paint(unsigned rgb, float gloss = 0.6f) {
@@ -174,7 +178,7 @@ Rigidbody& wheel(World& w, Transform& root, const char* name, Vector3 pos, const
   o.transform().setLocalPosition(pos);
   auto& shape = o.addComponent<SphereCollider>();
   shape.setRadius(s.wheelRadius);
-  shape.setFriction(1.6f);
+  shape.setFriction(1.75f);
   auto& rb = o.addComponent<Rigidbody>();
   rb.setMass(s.wheelMass);
   rb.setAngularDrag(0.05f);
@@ -193,6 +197,8 @@ Rigidbody& wheel(World& w, Transform& root, const char* name, Vector3 pos, const
 // A fork: a body sprung along `slide` (local axis) on the frame.
 Rigidbody& fork(World& w, Transform& root, const char* name, Vector3 pos, Vector3 size,
                 const BikeSpec& s, Rigidbody& body) {
+  const bool isFront = std::string(name) == "FrontFork";
+  const float k = isFront && s.frontSpring > 0 ? s.frontSpring : s.suspension;
   GameObject& o = w.create(name, &root);
   o.setLayer(layer::kMotorcycle);
   o.transform().setLocalPosition(pos);
@@ -205,7 +211,8 @@ Rigidbody& fork(World& w, Transform& root, const char* name, Vector3 pos, Vector
   j.setSecondaryAxis(Vector3::right());
   j.setLinearMotion(0, JointMotion::kLimited);
   j.setLinearLimit(0.07f);
-  j.setDrive(0, {.positionSpring = s.suspension, .positionDamper = s.suspension * 0.06f});
+  j.setDrive(0, {.positionSpring = k, .positionDamper = k * 0.06f});
+  if (isFront && s.frontPreload != 0) j.setTargetPosition({s.frontPreload, 0, 0});
   return rb;
 }
 
