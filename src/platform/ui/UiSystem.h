@@ -75,6 +75,7 @@ class UiSystem final : public EngineSystem, public InputListener {
   std::vector<GameObject*> canvasRoots() const;
   void routePointer(const PointerEvent& e);
   void routeKeys(const Input& input);
+  void pressKeys(const Input& input);  // the shortcut buttons of the keys pressed this frame
 
   Engine& engine_;
   Input& input_;
