@@ -285,7 +285,8 @@ void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameO
   // A photo of the moment, kept with the phone's pictures.
   GameObject& camera = world.create("PhotoCapture", &panel.transform());
   camera.addComponent<PhotoCapture>();
-  Button& photo = button(world, "Photo", box, {1, 1}, {-24, -160}, {120, 48}, "PHOTO", UiColor{0.2f, 0.45f, 0.85f, 1}, 20);
+  // Beside "Next", clear of the tiles.
+  Button& photo = button(world, "Photo", box, {1, 0}, {-24, 156}, {120, 48}, "PHOTO", UiColor{0.2f, 0.45f, 0.85f, 1}, 20);
   photo.onClick.bind(manager, "OnClickBtnSoundFunction");
   photo.onClick.bind(camera, "TakePhoto");
   photo.shortcutKeys = {"p"};

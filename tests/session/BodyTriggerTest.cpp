@@ -6,11 +6,18 @@
 #include <string>
 
 #include "bike/BikeFixture.h"
+#include "content/CameraRig.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/HingeJoint.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "session/BodyTrigger.h"
+#include "session/LevelManager.h"
 #include "session/OverAllGameMannager.h"
 
 namespace rr::test {
@@ -21,7 +28,21 @@ class BodyTriggerTest : public BikeFixture {
   ~BodyTriggerTest() override {
     shutdown();
     OverAllGameMannager::OA_GM.reset();
+    LevelManager::inst.reset();
     BodyTrigger::finish = false;
+  }
+
+  // The level's camera rig, published through a LevelManager with one stage.
+  // Built before the bike, so the rider's trigger finds the rig's animator.
+  GameObject& cameraRig() {
+    GameObject& rig = buildCameraRig(world());
+    World::Batch batch(world());
+    GameObject& stage = world().create("Stage0");
+    stage.setActive(false);
+    auto& level = world().create("LevelManager").addComponent<LevelManager>();
+    level.MyLevels.emplace_back(stage);
+    level.mainCamera = rig;
+    return rig;
   }
 
   // The default bike held in the air (no floor), with a HUD and crash sounds.
@@ -149,6 +170,91 @@ TEST_F(BodyTriggerTest, TheFinishRunsEvenAfterACrashAndStopsTheTimedClock) {
   EXPECT_TRUE(GameManager::instance->isInvoking("levelComplete"));
   simulate(0.2);
   EXPECT_FALSE(GameManager::instance->isInvoking("levelComplete"));
+}
+
+TEST_F(BodyTriggerTest, AfterACrashTheCameraClosesInOnTheRider) {
+  GameObject& rig = cameraRig();
+  Motorcycle_Controller& c = heldBike();
+  Transform& holder = *rig.transform().child(0);
+  Camera& lens = *holder.child(0)->gameObject().getComponent<Camera>();
+  const Vector3 rest = holder.localPosition();
+  ASSERT_GT(rest.magnitude(), 1);
+  step(10);
+  EXPECT_EQ(holder.localPosition(), rest) << "nothing moves before a crash";
+  EXPECT_FLOAT_EQ(lens.fieldOfView, 60);
+
+  rider(c).onTriggerEnter(thing("Untagged"));
+  float lastDistance = rest.magnitude(), lastView = lens.fieldOfView;
+  for (int i = 0; i < 60; ++i) {
+    step();
+    ASSERT_LT(holder.localPosition().magnitude(), lastDistance) << i;
+    ASSERT_LT(lens.fieldOfView, lastView) << i;
+    lastDistance = holder.localPosition().magnitude();
+    lastView = lens.fieldOfView;
+  }
+  // A second of frames: the holder is most of the way in, the view narrows towards 40°.
+  EXPECT_LT(lastDistance, 0.2f * rest.magnitude());
+  EXPECT_NEAR(lens.fieldOfView, 40 + 20 * std::pow(1 - 1 / 60.f, 60), 0.5f);
+  EXPECT_LT(angle(holder.localRotation(), Quaternion::identity()), 1);
+}
+
+TEST_F(BodyTriggerTest, CamVolumesSwitchTheRigViewAndItsSwayAndTubesTurnSeeThrough) {
+  GameObject& rig = cameraRig();
+  Motorcycle_Controller& c = heldBike();
+  Animator& animator = *rig.getComponent<Animator>();
+  Collider& cam = thing("cam");
+  rider(c).onTriggerEnter(cam);
+  EXPECT_TRUE(animator.getBool("cam"));
+  EXPECT_FLOAT_EQ(animator.layerWeight(1), 0);
+  rider(c).onTriggerExit(cam);
+  EXPECT_FALSE(animator.getBool("cam"));
+  EXPECT_FLOAT_EQ(animator.layerWeight(1), 0) << "only NormilizeWait brings the sway back";
+  rider(c).call("NormilizeWait");
+  EXPECT_FLOAT_EQ(animator.layerWeight(1), 1);
+
+  auto own = std::make_shared<Material>("Lit");
+  GameManager::instance->tubeTransparent = std::make_shared<Material>("Lit");
+  Collider& tube = thing("tube");
+  auto& look = tube.gameObject().addComponent<MeshRenderer>(Mesh::box({1, 1, 1}), own);
+  rider(c).onTriggerEnter(tube);
+  EXPECT_EQ(look.sharedMaterial(), GameManager::instance->tubeTransparent);
+  rider(c).onTriggerExit(tube);
+  EXPECT_EQ(look.sharedMaterial(), own);
+  EXPECT_FALSE(Motorcycle_Controller::crash);
+}
+
+TEST_F(BodyTriggerTest, StonesFallOnceTouchedAndTutorialGatesMarkTheStep) {
+  Motorcycle_Controller& c = heldBike();
+  // A loose stone gets a heavy body knocked downwards; one that has a body keeps it.
+  Collider& stone = thing("stones", "Stone");
+  Collider& heavy = thing("stones", "Boulder");
+  heavy.gameObject().addComponent<Rigidbody>().setMass(5);
+  heavy.gameObject().getComponent<Rigidbody>()->setUseGravity(false);
+  rider(c).onTriggerEnter(stone);
+  rider(c).onTriggerEnter(heavy);
+  physicsSteps(1);
+  EXPECT_FALSE(stone.enabled());
+  EXPECT_FALSE(heavy.enabled());
+  Rigidbody* body = stone.gameObject().getComponent<Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_FLOAT_EQ(body->mass(), 1000);
+  EXPECT_NEAR(body->velocity().y, -10 - 9.81f * Time::kFixedStep, 0.05f);
+  EXPECT_FLOAT_EQ(heavy.gameObject().getComponent<Rigidbody>()->mass(), 5);
+  EXPECT_EQ(heavy.gameObject().getComponent<Rigidbody>()->velocity(), Vector3::zero());
+
+  struct Gate {
+    const char* name;
+    bool step;  // marks a tutorial step and switches itself off
+  };
+  for (const Gate& g : {Gate{"sign", false}, Gate{"brake", true}, Gate{"tilt", true}, Gate{"jump", true}}) {
+    SCOPED_TRACE(g.name);
+    GameManager::instance->isTutorialInProgress = false;
+    Collider& gate = thing("tutorial", g.name);
+    rider(c).onTriggerEnter(gate);
+    EXPECT_EQ(GameManager::instance->isTutorialInProgress, g.step);
+    EXPECT_EQ(gate.enabled(), !g.step);
+  }
+  EXPECT_FALSE(Motorcycle_Controller::crash);
 }
 
 // ---- volumes, through the physics -----------------------------------------

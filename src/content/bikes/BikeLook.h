@@ -35,7 +35,9 @@ struct BikeSpec {
   float wheelbase;    // m, between the wheel centres
   float wheelMass;    // kg each
   float forkMass;     // kg each
-  float suspension;   // N/m per fork
+  float suspension;   // N/m, rear fork (and front unless frontSpring says otherwise)
+  float frontSpring;  // N/m, front fork; 0 = as the rear
+  float frontPreload; // m the front fork stands extended with no load (the launch lifts the nose)
   // Controller values.
   float speed, groundedWeightFactor, inAirRotationSpeed, wheelieStrength, leanSpeed;
 };

@@ -65,7 +65,7 @@ Rigidbody& wheel(World& w, Transform& root, const char* name, Vector3 pos, const
   o.transform().setLocalPosition(pos);
   auto& shape = o.addComponent<SphereCollider>();
   shape.setRadius(s.wheelRadius);
-  shape.setFriction(1.6f);
+  shape.setFriction(1.75f);
   auto& rb = o.addComponent<Rigidbody>();
   rb.setMass(s.wheelMass);
   rb.setAngularDrag(0.05f);
@@ -80,6 +80,8 @@ Rigidbody& wheel(World& w, Transform& root, const char* name, Vector3 pos, const
 // A fork: a body sprung along `slide` (local axis) on the frame.
 Rigidbody& fork(World& w, Transform& root, const char* name, Vector3 pos, Vector3 size,
                 const BikeSpec& s, Rigidbody& body) {
+  const bool isFront = std::string(name) == "FrontFork";
+  const float k = isFront && s.frontSpring > 0 ? s.frontSpring : s.suspension;
   GameObject& o = w.create(name, &root);
   o.setLayer(layer::kMotorcycle);
   o.transform().setLocalPosition(pos);
@@ -92,7 +94,8 @@ Rigidbody& fork(World& w, Transform& root, const char* name, Vector3 pos, Vector
   j.setSecondaryAxis(Vector3::right());
   j.setLinearMotion(0, JointMotion::kLimited);
   j.setLinearLimit(0.07f);
-  j.setDrive(0, {.positionSpring = s.suspension, .positionDamper = s.suspension * 0.06f});
+  j.setDrive(0, {.positionSpring = k, .positionDamper = k * 0.06f});
+  if (isFront && s.frontPreload != 0) j.setTargetPosition({s.frontPreload, 0, 0});
   return rb;
 }
 

@@ -103,25 +103,6 @@ Vector3 Quaternion::eulerAngles() const {
   return {wrapAngle360(ex * kRad2Deg), wrapAngle360(ey * kRad2Deg), wrapAngle360(ez * kRad2Deg)};
 }
 
-Quaternion Quaternion::normalized() const {
-  const float m = std::sqrt(x * x + y * y + z * z + w * w);
-  if (m < 1e-8f) return identity();
-  return {x / m, y / m, z / m, w / m};
-}
-
-Quaternion operator*(Quaternion a, Quaternion b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-          a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vector3 operator*(Quaternion q, Vector3 v) {
-  const Vector3 u{q.x, q.y, q.z};
-  const Vector3 t = cross(u, v) * 2.f;
-  return v + t * q.w + cross(u, t);
-}
-
 float angle(Quaternion a, Quaternion b) {
   const float d = std::min(std::fabs(dot(a.normalized(), b.normalized())), 1.f);
   return 2.f * std::acos(d) * kRad2Deg;

@@ -75,8 +75,24 @@ struct Quaternion {
   constexpr bool operator==(const Quaternion&) const = default;
 };
 
-Quaternion operator*(Quaternion a, Quaternion b);
-Vector3 operator*(Quaternion q, Vector3 v);
+// Inline: the transform chains and the physics write-back run these for every
+// body and bone every step.
+inline Quaternion operator*(Quaternion a, Quaternion b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+          a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+inline Vector3 operator*(Quaternion q, Vector3 v) {
+  const Vector3 u{q.x, q.y, q.z};
+  const Vector3 t = cross(u, v) * 2.f;
+  return v + t * q.w + cross(u, t);
+}
+inline Quaternion Quaternion::normalized() const {
+  const float m = std::sqrt(x * x + y * y + z * z + w * w);
+  if (m < 1e-8f) return identity();
+  return {x / m, y / m, z / m, w / m};
+}
 inline float dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 // Angle in degrees between two rotations.
 float angle(Quaternion a, Quaternion b);

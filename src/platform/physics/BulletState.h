@@ -60,6 +60,7 @@ struct ColliderState {
     Ref<Component> ownLast, bodyLast;
     bool valid = false;
     bool result = false;
+    std::vector<Behaviour*> ownBehaviours, bodyBehaviours;  // in component order
   } listener;
 };
 

@@ -6,6 +6,41 @@ namespace rr {
 
 using namespace physics_detail;
 
+namespace {
+
+// Bullet's own spring guard keeps a spring below a quarter of its sampling
+// rate; at our fixed step that turns every suspension and hips drive into
+// about 300 N/m, whatever the content asks for, and the forks sit on their
+// stops. This joint keeps the asked stiffness up to ω·Δt = 1 for the lighter
+// of the two bodies (measured every step, so a changed mass is seen), which
+// is still well inside what the solver integrates stably.
+class BoundedSpringJoint final : public btGeneric6DofSpring2Constraint {
+ public:
+  using btGeneric6DofSpring2Constraint::btGeneric6DofSpring2Constraint;
+
+  void setLinearStiffness(int axis, btScalar k) {
+    asked_[axis] = k;
+    setStiffness(axis, k, false);
+  }
+
+  void getInfo2(btConstraintInfo2* info) override {
+    const btScalar invA = getRigidBodyA().getInvMass(), invB = getRigidBodyB().getInvMass();
+    const btScalar inv = invA > invB ? invA : invB;  // the lighter dynamic body
+    btTranslationalLimitMotor2& motor = *getTranslationalLimitMotor();
+    for (int i = 0; i < 3; ++i) {
+      btScalar k = asked_[i];
+      if (inv > 0 && info->fps > 0) k = btMin(k, info->fps * info->fps / inv);
+      motor.m_springStiffness[i] = k;
+    }
+    btGeneric6DofSpring2Constraint::getInfo2(info);
+  }
+
+ private:
+  btScalar asked_[3] = {0, 0, 0};
+};
+
+}  // namespace
+
 void ConfigurableJoint::setSecondaryAxis(Vector3 axis) {
   if (!finite(axis) || axis.sqrMagnitude() < 1e-12f) {
     reportError("refused a zero or non-finite secondary axis");
@@ -67,7 +102,7 @@ std::unique_ptr<btTypedConstraint> ConfigurableJoint::makeConstraint(btRigidBody
                                                                      btRigidBody& b,
                                                                      const btTransform& frameA,
                                                                      const btTransform& frameB) {
-  auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, frameA, frameB);
+  auto joint = std::make_unique<BoundedSpringJoint>(a, b, frameA, frameB);
   btVector3 linLo, linHi, angLo, angHi;
   for (int i = 0; i < 3; ++i) {
     // Bullet reads lower = upper as locked and lower > upper as free.
@@ -89,10 +124,10 @@ std::unique_ptr<btTypedConstraint> ConfigurableJoint::makeConstraint(btRigidBody
   joint->setLinearUpperLimit(linHi);
   joint->setAngularLowerLimit(angLo);
   joint->setAngularUpperLimit(angHi);
-  btGeneric6DofSpring2Constraint* raw = joint.get();
+  BoundedSpringJoint* raw = joint.get();
   for (int i = 0; i < 3; ++i) {
     raw->enableSpring(i, drive_[i].positionSpring > 0);
-    raw->setStiffness(i, drive_[i].positionSpring);
+    raw->setLinearStiffness(i, drive_[i].positionSpring);
     raw->setDamping(i, drive_[i].positionDamper);
     raw->setEquilibriumPoint(i, -target_[i]);
   }
@@ -100,11 +135,11 @@ std::unique_ptr<btTypedConstraint> ConfigurableJoint::makeConstraint(btRigidBody
 }
 
 void ConfigurableJoint::applyDrives() {
-  auto* joint = static_cast<btGeneric6DofSpring2Constraint*>(constraint());
+  auto* joint = static_cast<BoundedSpringJoint*>(constraint());
   if (!joint) return;
   for (int i = 0; i < 3; ++i) {
     joint->enableSpring(i, drive_[i].positionSpring > 0);
-    joint->setStiffness(i, drive_[i].positionSpring);
+    joint->setLinearStiffness(i, drive_[i].positionSpring);
     joint->setDamping(i, drive_[i].positionDamper);
     // The spring holds the connected frame at (−target) from ours, which
     // puts this body's anchor at +target from the connected anchor.

@@ -18,10 +18,18 @@ Vector3 preStepVelocity(const Collider& c) {
                                        : Vector3::zero();
 }
 
-bool hasBehaviour(const GameObject& o) {
-  for (const auto& c : o.components())
-    if (dynamic_cast<const Behaviour*>(c.get())) return true;
-  return false;
+// The object's behaviours, in component order; whether it has any at all
+// (destroyed ones included, as they still stand in the list).
+bool behavioursOf(const GameObject* o, std::vector<Behaviour*>& alive) {
+  alive.clear();
+  if (!o) return false;
+  bool any = false;
+  for (const auto& c : o->components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      any = true;
+      if (c->isAlive()) alive.push_back(b);
+    }
+  return any;
 }
 
 bool sameComponents(const GameObject* o, size_t count, const Ref<Component>& last) {
@@ -49,7 +57,9 @@ bool listens(Collider& c) {
   cache.ownLast = lastOf(&c.gameObject());
   cache.bodyCount = bodyObject ? bodyObject->components().size() : 0;
   cache.bodyLast = lastOf(bodyObject);
-  cache.result = hasBehaviour(c.gameObject()) || (bodyObject && hasBehaviour(*bodyObject));
+  const bool own = behavioursOf(&c.gameObject(), cache.ownBehaviours);
+  const bool onBody = behavioursOf(bodyObject, cache.bodyBehaviours);
+  cache.result = own || onBody;
   cache.valid = true;
   return cache.result;
 }
@@ -73,6 +83,7 @@ void call(Behaviour& b, Phase phase, bool trigger, Collider& other, const Collis
 // Tells `self`'s object, and its body's object, about `other`.
 void deliver(Collider& self, Collider& other, const PairEvent& e,
              const std::vector<ContactPoint>& contacts, bool flipped) {
+  if (!listens(self)) return;  // a floor or a crate: nobody to tell
   Ref<Collider> selfRef(self), otherRef(other);
   Collision collision;
   if (!e.trigger) {
@@ -89,11 +100,25 @@ void deliver(Collider& self, Collider& other, const PairEvent& e,
   Ref<GameObject> targets[2] = {&self.gameObject(), nullptr};
   if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject())
     targets[1] = &rb->gameObject();
-  for (auto& target : targets) {
-    GameObject* o = target.get();
+  std::vector<Ref<Behaviour>> behaviours;
+  for (int t = 0; t < 2; ++t) {
+    GameObject* o = targets[t].get();
     if (!o) continue;
-    std::vector<Behaviour*> list = o->getComponents<Behaviour>();
-    std::vector<Ref<Behaviour>> behaviours(list.begin(), list.end());
+    // The listener cache holds both objects' behaviours; reading it again
+    // catches what the first object's handlers added or removed.
+    listens(self);
+    const auto& cache = Access::state(self).listener;
+    const std::vector<Behaviour*>* list = o == &self.gameObject() ? &cache.ownBehaviours
+                                          : o == cache.bodyObject  ? &cache.bodyBehaviours
+                                                                   : nullptr;
+    behaviours.clear();
+    if (list) {
+      for (Behaviour* b : *list)
+        if (b->isAlive()) behaviours.emplace_back(b);
+    } else {
+      for (Behaviour* b : o->getComponents<Behaviour>()) behaviours.emplace_back(b);
+    }
+    // Held by reference: a handler may destroy any of them, or the colliders.
     for (auto& ref : behaviours) {
       if (!selfRef || !otherRef) return;
       Behaviour* b = ref.get();

@@ -449,8 +449,7 @@ void WorldState::applyBodySettings(Rigidbody& rb) {
                                  : btBroadphaseProxy::KinematicFilter,
                      btBroadphaseProxy::AllFilter);
   b.setGravity(rb.useGravity() && dynamic ? gravity : btVector3(0, 0, 0));
-  bs.inWorld = true;
-  writeOrderDirty = true;
+  bs.inWorld = true;  // the write-back order holds every body already, in or out of the world
 }
 
 void WorldState::teleport(Rigidbody& rb, const btTransform& objectPose, bool resetInterpolation) {
@@ -650,16 +649,28 @@ void WorldState::afterStep(float dt) {
     });
     writeOrderDirty = false;
   }
+  // Parents first, so no later write moves a body already written: a written
+  // body's own version is the newest in its chain, and stays its pose version.
+  bool restingBodies = false;
   for (Rigidbody* rb : writeOrder) {
     BodyState& bs = Access::state(*rb);
-    if (!bs.inWorld || rb->isKinematic() || !bs.body->isActive()) continue;
+    if (!bs.inWorld || rb->isKinematic()) continue;
+    if (!bs.body->isActive()) {
+      restingBodies = true;
+      continue;
+    }
     const btTransform pose = bs.body->getWorldTransform() * bs.principalInverse;
-    rb->transform().setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
+    Transform& t = rb->transform();
+    t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
+    bs.syncedVersion = t.version();
   }
-  for (Rigidbody* rb : writeOrder) {
-    BodyState& bs = Access::state(*rb);
-    if (bs.inWorld && !rb->isKinematic()) bs.syncedVersion = rb->transform().poseVersion();
-  }
+  // A resting body under a written one has moved with it; that is no teleport.
+  if (restingBodies)
+    for (Rigidbody* rb : writeOrder) {
+      BodyState& bs = Access::state(*rb);
+      if (bs.inWorld && !rb->isKinematic() && !bs.body->isActive())
+        bs.syncedVersion = rb->transform().poseVersion();
+    }
 }
 
 void WorldState::dropPairs(const Collider& c) {

@@ -99,6 +99,7 @@ void Rigidbody::setUseGravity(bool use) {
 }
 
 void Rigidbody::setFreezeRotation(bool freeze) {
+  if (freeze == freezeRotation_) return;  // the throttle asks every step
   freezeRotation_ = freeze;
   applySettings();
 }

@@ -124,14 +124,25 @@ void UiSystem::routePointer(const PointerEvent& e) {
 
 void UiSystem::routeKeys(const Input& input) {
   if (input.keysDownThisFrame().empty() && input.keysUpThisFrame().empty()) return;
-  for (const std::string& key : input.keysUpThisFrame()) {
+  auto releaseKey = [this](const std::string& key) {
     auto it = keyPresses_.find(key);
-    if (it == keyPresses_.end()) continue;
+    if (it == keyPresses_.end()) return;
     auto pressed = std::move(it->second);
     keyPresses_.erase(it);
     for (const Ref<Selectable>& r : pressed)
       if (Selectable* s = r.get()) s->pointerUp(screenRectOf(s->gameObject()).centre(), true);
-  }
+  };
+  // A key that went up and down again within the frame is let go first; one
+  // tapped within the frame (down, then up: not held now) is let go after its
+  // press below, so a quick tap still clicks.
+  for (const std::string& key : input.keysUpThisFrame())
+    if (input.key(key)) releaseKey(key);
+  pressKeys(input);
+  for (const std::string& key : input.keysUpThisFrame())
+    if (!input.key(key)) releaseKey(key);
+}
+
+void UiSystem::pressKeys(const Input& input) {
   if (input.keysDownThisFrame().empty()) return;
   std::vector<Button*> buttons;
   bool holdControls = false;

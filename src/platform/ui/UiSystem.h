@@ -86,6 +86,7 @@ class UiSystem final : public EngineSystem, public InputListener {
   std::vector<GameObject*> canvasRoots() const;
   void routePointer(const PointerEvent& e);
   void routeKeys(const Input& input);
+  void pressKeys(const Input& input);  // the shortcut buttons of the keys pressed this frame
   // A navigation, confirm or back key that no shortcut took; true if it was used.
   bool navigate(const std::string& key);
   void holdDown(Selectable& control, const std::string& key);

@@ -97,6 +97,33 @@ TEST_F(JointTest, ConfigurableJointDrivesItsBodyTowardsAMovingTarget) {
   EXPECT_NEAR(o.transform().position().x, 0, 0.02f);
 }
 
+TEST_F(JointTest, SprungSlideCarriesItsLoadAtTheStiffnessAskedFor) {
+  // A 3 kg box hung on a vertical slide with ±0.07 m of travel: the sag is
+  // m·g/k while the spring is one the step can integrate; a spring far too
+  // stiff for the step is held to what it can, without blowing up.
+  struct Case {
+    float stiffness;
+    float sag;  // m, expected
+    float tolerance;
+  };
+  for (const Case& c : {Case{1000, 3 * 9.81f / 1000, 0.002f}, Case{4000, 3 * 9.81f / 4000, 0.001f},
+                        Case{1e7f, 0, 0.01f}}) {
+    SCOPED_TRACE(c.stiffness);
+    GameObject& o = box({0, 3, 0}, Vector3::one() * 0.2f, 3, "Fork");
+    auto& joint = o.addComponent<ConfigurableJoint>();
+    joint.setAxis(Vector3::up());
+    joint.setSecondaryAxis(Vector3::right());
+    joint.setLinearMotion(0, JointMotion::kLimited);
+    joint.setLinearLimit(0.07f);
+    joint.setDrive(0, {.positionSpring = c.stiffness, .positionDamper = c.stiffness * 0.06f});
+    simulate(2);
+    const Vector3 p = o.transform().position();
+    EXPECT_NEAR(3 - p.y, c.sag, c.tolerance);
+    EXPECT_NEAR(p.x, 0, 1e-3f);
+    world().destroyImmediate(o);
+  }
+}
+
 TEST_F(JointTest, DestroyingAJointMidSwingReleasesTheBody) {
   Ref<HingeJoint> hinge = pendulum(1, 60);
   simulate(0.3);

@@ -199,6 +199,43 @@ TEST_F(PhysicsEventsTest, HandlersMayDestroyAndSwitchOffThingsDuringDispatch) {
   EXPECT_LT(b.transform().position().y, -1);
 }
 
+TEST_F(PhysicsEventsTest, ListenersThatComeAndGoAreHeardFromTheirFirstEvent) {
+  // A zone nobody listens on gets a listener while the ball is inside.
+  GameObject& zone = volume({0, 1, 0}, {2, 2, 2}, "Zone");
+  GameObject& ball = flyer();
+  auto& ballLog = ball.addComponent<EventLog>();
+  for (int i = 0; i < 100 && ballLog.count("enter Zone") == 0; ++i) physicsSteps(1);
+  ASSERT_EQ(ballLog.count("enter Zone"), 1);
+  auto& zoneLog = zone.addComponent<EventLog>();
+  physicsSteps(2);
+  EXPECT_EQ(zoneLog.events, (Changes{"stay Ball", "stay Ball"}));
+  world().destroyImmediate(ballLog);
+  simulate(1);
+  EXPECT_EQ(zoneLog.changes(), (Changes{"exit Ball"}));
+
+  // A trigger's handler that gives its body's object a listener: the new
+  // listener hears that very event, then the body's own (smaller) ball.
+  struct Recruiter : Behaviour {
+    EventLog* recruited = nullptr;
+    void onTriggerEnter(Collider&) override {
+      if (!recruited) recruited = &transform().parent()->gameObject().addComponent<EventLog>();
+    }
+  };
+  volume({10, 1, 0}, {1, 2, 2}, "Gate");
+  GameObject& rider = flyer("Rider");
+  rider.transform().setPosition({7, 1, 0});
+  GameObject& sense = world().create("Sense", &rider.transform());
+  auto& trigger = sense.addComponent<SphereCollider>();
+  trigger.setRadius(0.4f);
+  trigger.setTrigger(true);
+  auto& recruiter = sense.addComponent<Recruiter>();
+  simulate(1.5);
+  ASSERT_NE(recruiter.recruited, nullptr);
+  EXPECT_EQ(recruiter.recruited->events.front(), "enter Gate");
+  EXPECT_EQ(recruiter.recruited->changes(),
+            (Changes{"enter Gate", "enter Gate", "exit Gate", "exit Gate"}));
+}
+
 TEST_F(PhysicsEventsTest, ScenerySolidsAndStaticVolumesNeverReportToEachOther) {
   floor();
   auto& zoneLog = volume({0, 0, 0}, {2, 2, 2}, "Zone").addComponent<EventLog>();

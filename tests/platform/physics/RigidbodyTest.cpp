@@ -29,6 +29,26 @@ TEST_F(RigidbodyTest, BoxComesToRestOnAFloor) {
   EXPECT_LT(b.getComponent<Rigidbody>()->velocity().magnitude(), 0.05f);
 }
 
+TEST_F(RigidbodyTest, RestatingTheRotationLockEveryStepLeavesTheBodyAlone) {
+  // The bike's controls restate the wheels' lock on every step; only a
+  // change may rebuild the body (which would wake it and drop its contacts).
+  floor();
+  GameObject& b = box({0, 0.5f, 0});
+  Rigidbody& rb = *b.getComponent<Rigidbody>();
+  simulate(1);
+  rb.sleep();
+  for (int i = 0; i < 20; ++i) {
+    rb.setFreezeRotation(false);
+    physicsSteps(1);
+  }
+  EXPECT_TRUE(rb.isSleeping());
+  const Quaternion before = b.transform().rotation();
+  rb.setFreezeRotation(true);  // a change still takes effect
+  rb.addTorque({0, 0, 50}, ForceMode::kImpulse);
+  physicsSteps(5);
+  EXPECT_LT(angle(before, b.transform().rotation()), 0.01f);
+}
+
 struct ModeCase {
   ForceMode mode;
   float linearDeltaV;   // for 10 N along x on 2 kg over one 0.02 s step

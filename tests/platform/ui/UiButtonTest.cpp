@@ -151,11 +151,28 @@ TEST_F(UiButtonTest, ShortcutKeysPressAndClickTheirButton) {
   step();
   EXPECT_EQ(recorder.calls, (Calls{"Hold true", "Hit"}));
 
+  // A tap shorter than a frame still clicks at once; let go and pressed
+  // again within a frame, the key clicks and holds the button anew.
+  input.pressKey("escape");
+  input.releaseKey("escape");
+  step();
+  EXPECT_EQ(recorder.calls, (Calls{"Hold true", "Hit", "Hold true", "Hit"}));
+  input.pressKey("escape");
+  step();
+  input.releaseKey("escape");
+  input.pressKey("escape");
+  step();
+  EXPECT_EQ(recorder.calls, (Calls{"Hold true", "Hit", "Hold true", "Hit", "Hold true", "Hit", "Hold true"}));
+  EXPECT_TRUE(b.isPressed());
+  input.releaseKey("escape");
+  step();
+  recorder.calls.resize(4);
+
   b.gameObject().setActive(false);
   input.pressKey("gamepad start");
   input.releaseKey("gamepad start");
   step();
-  EXPECT_EQ(recorder.calls.size(), 2u) << "a hidden button ignores its keys";
+  EXPECT_EQ(recorder.calls.size(), 4u) << "a hidden button ignores its keys";
 }
 
 TEST_F(UiButtonTest, ABindingToAMissingOperationOrDestroyedTargetLogsAndTheRestStillRun) {
