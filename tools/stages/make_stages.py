@@ -385,12 +385,12 @@ def city(s, n, d):
         12: [heli, jump, checkpoint, platform, jump],
         13: [far_view, lambda s, d: carrier(s, d, "lift", rise=5, span=24), checkpoint, tnt, jump],
         14: [sticky, jump, checkpoint, side_lift, bumps],
-        15: [lambda s, d: tube(s, d, 40), checkpoint, updraft_fly, jump],
+        15: [lambda s, d: tube(s, d, 40), checkpoint, updraft_fly, tailwind],
         16: [punch, jump, checkpoint, falling_drums, downdraft],
         17: [lambda s, d: carrier(s, d, "lift", rise=-4, span=26), camera_zoom, checkpoint, tnt, jump],
-        18: [ball, tailwind, jump, checkpoint, headwind, jump],
+        18: [ball, tailwind, checkpoint, headwind, bumps],
         19: [heli, jump, checkpoint, lambda s, d: carrier(s, d, "lift", rise=4, span=26), falling_crate],
-        20: [jump, tube, checkpoint, punch, lambda s, d: carrier(s, d, "lift", rise=5, span=28), tnt, jump],
+        20: [tube, checkpoint, punch, lambda s, d: carrier(s, d, "lift", rise=5, span=28), tnt, bumps],
     }
     return plan[n]
 
@@ -400,7 +400,7 @@ def desert(s, n, d):
         3: [bumps, tnt, checkpoint, jump],
         4: [rolling, checkpoint, jump, bumps],
         5: [stones, jump, checkpoint, falling_drums],
-        6: [sticky, hill, checkpoint, tnt, jump],
+        6: [sticky, checkpoint, tnt, bumps],
         7: [camera_zoom, rolling, checkpoint, stones],
         8: [tnt, jump, checkpoint, falling_drums, ball],
         9: [stabiliser, checkpoint, tnt, bumps],
@@ -414,7 +414,7 @@ def desert(s, n, d):
         17: [heli, rolling, checkpoint, sticky, jump],
         18: [camera_zoom, tnt, checkpoint, stones, side_lift, jump],
         19: [punch, jump, checkpoint, rolling, tnt, tailwind, jump],
-        20: [stones, tnt, checkpoint, rolling, jump, falling_drums, jump, hill],
+        20: [stones, tnt, checkpoint, rolling, falling_drums, bumps, jump],
     }
     return plan[n]
 
@@ -459,8 +459,11 @@ ENVIRONMENTS = {
 # The run-up of a stage where the usual 48 m leaves the bike, ridden flat
 # out, meeting a piece at an awkward speed (found by riding the stages).
 RUN_UP = {
-    ("City", 8): 40, ("City", 15): 60, ("City", 17): 44, ("City", 20): 40, ("Desert", 19): 40,
-    ("Desert", 20): 52, ("Marine", 15): 44, ("Marine", 19): 40, ("Snow", 14): 40, ("Snow", 18): 40, ("Snow", 19): 40,
+    ("City", 5): 40, ("City", 8): 40, ("City", 15): 40, ("City", 17): 44, ("City", 19): 40,
+    ("City", 20): 40, ("Desert", 10): 36, ("Desert", 16): 40, ("Desert", 18): 76,
+    ("Desert", 19): 40, ("Desert", 20): 52, ("Marine", 12): 64, ("Marine", 15): 60,
+    ("Marine", 17): 40, ("Marine", 19): 44, ("Snow", 7): 60, ("Snow", 14): 32, ("Snow", 15): 56,
+    ("Snow", 18): 64, ("Snow", 19): 40, ("Snow", 20): 40,
 }
 
 
