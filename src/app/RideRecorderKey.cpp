@@ -51,9 +51,11 @@ double RideRecorderKey::frameTime(double realSeconds) {
   }
   if (recorder_) {
     recorder_->beforeFrame();
-    if (BodyTrigger::finish) {
+    // Until the stage's first frame has run, the ride's flags are the last ride's.
+    const bool started = recorder_->steps() > 0;
+    if (started && BodyTrigger::finish) {
       save();
-    } else if (Motorcycle_Controller::crash) {
+    } else if (started && Motorcycle_Controller::crash) {
       if (crashStep_ < 0) crashStep_ = recorder_->steps();
       if (static_cast<float>(recorder_->steps() - crashStep_) * Time::kFixedStep >= kAfterCrashSeconds)
         save();

@@ -12,6 +12,7 @@
 #include "app/RideRecorderKey.h"
 #include "platform/log/Log.h"
 #include "platform/core/Time.h"
+#include "session/BodyTrigger.h"
 #include "session/GameManager.h"
 #include "session/PrefKeys.h"
 #include "stagetools/StageToolsFixture.h"
@@ -49,9 +50,10 @@ TEST(RideRecorderKey, RecordsAStageFromItsFirstFrameAndSavesAtTheFinish) {
   game.prefs().setInt(keys::kMyLevel, 0);
   game.prefs().setInt(keys::kMyStage, 1);
   engine.scenes().load("Marine");
-  for (int i = 0; i < 30; ++i) engine.frame(key.frameTime(1 / 60.0));  // riding before F9 …
-  GameManager::instance->isThrottledefine(true);
   for (int i = 0; i < 30; ++i) engine.frame(key.frameTime(1 / 60.0));
+  GameManager::instance->isThrottledefine(true);  // a ride to the finish before F9 …
+  for (int i = 0; i < 600 && !BodyTrigger::finish; ++i) engine.frame(key.frameTime(1 / 60.0));
+  ASSERT_TRUE(BodyTrigger::finish);
   key.handleEvent(f9());  // … is not in the recording: the stage starts again
   int frames = 0;
   for (; frames < 1500 && !logged(engine, "Ride recording: saved"); ++frames) {

@@ -38,7 +38,9 @@ TEST(RideReplay, ARecordedRideReplaysExactly) {
     r.stageHash = stageHashOfFile(assets.stageFile(), 0, nullptr);
     RideRecorder recorder(engine, r);
     // The player's hands on the on-screen controls, the device tilted, a jump.
-    for (int frame = 0; frame < 600 && !BodyTrigger::finish && !Motorcycle_Controller::crash; ++frame) {
+    // (The ride's flags are those of the last ride until its first frame.)
+    for (int frame = 0; frame < 600 && (frame == 0 || (!BodyTrigger::finish && !Motorcycle_Controller::crash));
+         ++frame) {
       recorder.beforeFrame();
       gm->isThrottledefine(frame < 260);
       gm->isLeftdefine(frame >= 40 && frame < 50);
