@@ -71,6 +71,7 @@ bool RideRun::load(const RideSetup& setup, std::string* error) {
   prefs.setInt(keys::kMyLevel, environment);
   prefs.setInt(keys::kMyStage, setup.stage);
   prefs.setInt(keys::kBikeNumber, setup.bike);
+  prefs.setInt(keys::kControl, setup.tiltSteering ? 1 : 0);
   coinsAtStart_ = prefs.getInt(keys::kTotalCoins);
   Motorcycle_Controller::controlTap = this;
   collide::isFrontWheel = setup.frontContact;
@@ -165,7 +166,7 @@ ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording, c
 }
 
 RideSetup setupOf(const RideRecording& r) {
-  return {r.environment, r.stage, r.bike, r.frontContact, r.rearContact};
+  return {r.environment, r.stage, r.bike, r.frontContact, r.rearContact, r.tiltSteering};
 }
 
 std::string stepsAsSeconds(int steps) {

@@ -30,6 +30,7 @@ struct RideSetup {
   // scenes; true, true at the first ride of a run).
   bool frontContact = true;
   bool rearContact = true;
+  bool tiltSteering = false;  // stored as "control" (1, else 0)
 };
 
 // The setup that replays `recording`.

@@ -8,6 +8,8 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/prefs/Preferences.h"
+#include "session/PrefKeys.h"
 
 namespace rr {
 
@@ -17,6 +19,7 @@ RideRecorder::RideRecorder(Engine& engine, RideRecording recording)
   recording_.physicsVersion = kPhysicsVersion;
   recording_.frontContact = collide::isFrontWheel;
   recording_.rearContact = collide::isrearWheel;
+  recording_.tiltSteering = engine.prefs().getInt(keys::kControl) != 0;
   recording_.steps.clear();
   recording_.trail.clear();
   Motorcycle_Controller::controlTap = this;

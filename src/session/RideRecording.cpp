@@ -114,7 +114,8 @@ std::string writeRecording(const RideRecording& r) {
     << ",\n  \"bike\": " << r.bike << ", \"stageHash\": " << json(r.stageHash).dump()
     << ", \"steps\": " << r.steps.size() << ",\n  \"wheelContacts\": ["
     << (r.frontContact ? "true" : "false") << ", " << (r.rearContact ? "true" : "false")
-    << "],\n  \"outcome\": { \"finished\": "
+    << "], \"tiltSteering\": " << (r.tiltSteering ? "true" : "false")
+    << ",\n  \"outcome\": { \"finished\": "
     << (r.finished ? "true" : "false") << ", \"step\": " << r.outcomeStep << " },\n  \"inputs\": [";
   for (size_t i = 0; i < r.steps.size();) {
     size_t j = i + 1;
@@ -159,6 +160,9 @@ RecordingLoad parseRecording(std::string_view text, std::string_view fileName) {
       throw Failure{"\"wheelContacts\" must be [FRONT, REAR], each true or false"};
     r.frontContact = contacts[0].get<bool>();
     r.rearContact = contacts[1].get<bool>();
+    const json& tilt = field(j, "tiltSteering");
+    if (!tilt.is_boolean()) throw Failure{"\"tiltSteering\" must be true or false"};
+    r.tiltSteering = tilt.get<bool>();
     const json& outcome = field(j, "outcome");
     if (!outcome.is_object() || !field(outcome, "finished").is_boolean())
       throw Failure{"\"outcome\" must be { \"finished\": true|false, \"step\": N }"};

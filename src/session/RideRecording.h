@@ -11,7 +11,7 @@
 //
 //   { "format": 1, "physicsVersion": 1, "environment": "Marine", "stage": 3,
 //     "bike": 0, "stageHash": "5f0c9a7e12b3d4aa", "steps": 1804,
-//     "wheelContacts": [true, true],
+//     "wheelContacts": [true, true], "tiltSteering": false,
 //     "outcome": { "finished": true, "step": 1780 },
 //     "inputs": [
 //       [120, "T"],              // 120 steps with the throttle held
@@ -22,7 +22,8 @@
 //
 // "wheelContacts" are the wheels' shared contact flags (front, rear) as the
 // ride found them: they outlive scenes, and the ground state of the first
-// moments of a ride depends on them.
+// moments of a ride depends on them. "tiltSteering" is the player's choice of
+// steering by tilt ("control" not 0), which changes how the rider leans.
 //
 // Letters: T throttle, B brake, L lean back, F lean forward, J jump press; "-"
 // for none. A tilt of 0 is left out.
@@ -64,6 +65,7 @@ struct RideRecording {
   std::string stageHash;    // stageHash() of the stage when it was recorded
   bool frontContact = true;  // collide::isFrontWheel at the first frame
   bool rearContact = true;   // collide::isrearWheel at the first frame
+  bool tiltSteering = false;  // "control" was not 0
   std::vector<StepInput> steps;
   // What the recorded ride did: finished at `outcomeStep`, or not.
   bool finished = false;

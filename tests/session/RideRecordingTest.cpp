@@ -33,6 +33,7 @@ RideRecording sample() {
   r.stageHash = "0123456789abcdef";
   r.frontContact = false;
   r.rearContact = true;
+  r.tiltSteering = true;
   r.steps.insert(r.steps.end(), 120, in("T"));
   r.steps.push_back(in("TJ"));
   r.steps.insert(r.steps.end(), 30, in("TL", 0.25f));
@@ -51,7 +52,7 @@ TEST(RideRecording, WritesRunsOfEqualStepsAndReadsThemBackExactly) {
   EXPECT_NE(text.find("[1, \"TJ\"]"), std::string::npos);
   EXPECT_NE(text.find("[30, \"TL\", 0.25]"), std::string::npos);
   EXPECT_NE(text.find("[40, \"-\"]"), std::string::npos);
-  EXPECT_NE(text.find("\"wheelContacts\": [false, true]"), std::string::npos);
+  EXPECT_NE(text.find("\"wheelContacts\": [false, true], \"tiltSteering\": true"), std::string::npos);
 
   const RecordingLoad back = parseRecording(text, "ride.json");
   ASSERT_TRUE(back.recording) << back.error;
@@ -80,6 +81,7 @@ TEST(RideRecording, RefusesDamagedFilesWithTheReason) {
       {replaced("[120, \"T\"]", "[99999999, \"T\"]"), "longer than half an hour"},
       {replaced("\"wheelContacts\": [false, true]", "\"wheelContacts\": [1]"), "\"wheelContacts\" must be"},
       {replaced("[50, 1.25, 0.051]", "[50, 1.25]"), "trail point 1 must be"},
+      {replaced("\"tiltSteering\": true", "\"tiltSteering\": 1"), "\"tiltSteering\" must be true or false"},
       {replaced("\"stageHash\"", "\"hash\""), "no \"stageHash\""},
   };
   for (const auto& c : cases) {

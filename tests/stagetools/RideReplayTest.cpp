@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/GameRuntime.h"
+#include "app/HeadlessDriver.h"
+
+#include <sstream>
 #include "bike/Motorcycle_Controller.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -28,6 +31,7 @@ TEST(RideReplay, ARecordedRideReplaysExactly) {
     Engine& engine = game.engine();
     game.prefs().setInt(keys::kMyLevel, 0);
     game.prefs().setInt(keys::kMyStage, 0);
+    game.prefs().setInt(keys::kControl, 1);  // the player steers by tilting
     engine.scenes().load("Marine");
     engine.frame(Time::kFixedStep);
     GameManager* gm = GameManager::instance.get();
@@ -54,6 +58,7 @@ TEST(RideReplay, ARecordedRideReplaysExactly) {
     recorded = recorder.finish(BodyTrigger::finish ? recorder.steps() : -1);
   }
   ASSERT_GE(recorded.trail.size(), 3u);
+  EXPECT_TRUE(recorded.tiltSteering);
   EXPECT_TRUE(recorded.finished) << "the scripted ride should reach the finish";
   const auto seen = [&](auto pick) {
     return std::any_of(recorded.steps.begin(), recorded.steps.end(), pick);
@@ -71,6 +76,39 @@ TEST(RideReplay, ARecordedRideReplaysExactly) {
   const size_t shared = std::min(replay.trail.size(), recorded.trail.size());
   EXPECT_EQ(std::vector<TrailPoint>(replay.trail.begin(), replay.trail.begin() + static_cast<long>(shared)),
             recorded.trail);
+}
+
+}  // namespace
+}  // namespace rr
+
+namespace rr {
+namespace {
+
+// The driver's `replay FILE`: the ride in the driver's own engine, its outcome
+// as a JSON line; a file that cannot be used fails the line with the reason.
+TEST(RideReplay, TheDriverReplaysARecordingInItsEngine) {
+  test::StageToolsAssets assets;
+  const RideRecording proof = assets.throttleProof(1);
+  ASSERT_TRUE(proof.finished);
+  assets.write(assets.dir / "ride.json", writeRecording(proof));
+  assets.write(assets.dir / "broken.json", "{}");
+
+  test::TempDir data;
+  AppOptions options;
+  options.dataDir = data.path();
+  options.scratch = true;
+  GameRuntime game(options);
+  std::ostringstream out;
+  HeadlessDriver driver(game.engine(), out, 1.0 / 60.0);
+  const std::string ride = (assets.dir / "ride.json").string();
+  std::istringstream script("frames 5\nreplay \"" + ride + "\"\nexpect scene Marine\n");
+  ASSERT_EQ(driver.run(script), 0) << out.str();
+  EXPECT_NE(out.str().find("\"finished\":true,\"steps\":" + std::to_string(proof.outcomeStep)), std::string::npos)
+      << out.str();
+
+  std::istringstream broken("replay \"" + (assets.dir / "broken.json").string() + "\"\n");
+  EXPECT_EQ(driver.run(broken), 1);
+  EXPECT_NE(out.str().find("broken.json: no \\\"format\\\""), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -304,6 +304,7 @@ bool writeProof(const RideSetup& setup, std::vector<StepInput> inputs, const std
   r.bike = setup.bike;
   r.frontContact = setup.frontContact;
   r.rearContact = setup.rearContact;
+  r.tiltSteering = setup.tiltSteering;
   std::string error;
   r.stageHash = stageHashOfFile(stages::stageFilePath(setup.environment), setup.stage, &error);
   r.steps = std::move(inputs);
