@@ -69,6 +69,13 @@ TEST_F(StageValidator, FailsNamingTheStageAndWhatBroke) {
        [&](const test::StageToolsAssets& a) { a.edit(a.stageFile(), "\"track\"", wall); },
        {"Marine-00: the stage changed since its proof was recorded", "Marine-00: the proof no longer finishes",
         "at step", "it parted from the recorded ride by step"}},
+      {"a pit before the finish",
+       [](const test::StageToolsAssets& a) {
+         a.edit(a.stageFile(), R"({"kind":"flat","length":70})",
+                R"({"kind":"flat","length":35},{"kind":"gap","length":6,"rise":-3},{"kind":"flat","length":29})");
+       },
+       {"Marine-00: the stage changed since its proof was recorded", "the bike stalled by step",
+        "short of the finish at step", "it parted from the recorded ride by step"}},
       {"other physics",
        [](const test::StageToolsAssets& a) {
          a.edit(a.proofFile(0), "\"physicsVersion\": " + std::to_string(kPhysicsVersion), "\"physicsVersion\": 0");

@@ -42,6 +42,8 @@ namespace {
 
 using json = nlohmann::json;
 
+constexpr float kStallDistance = 0.5f;  // metres: less progress than this is none
+
 struct Row {
   StageRef ref;
   std::string name;
@@ -189,8 +191,16 @@ void validate(Row& row, const stages::Stage& stage) {
   if (rp.crashed && !rp.finished) {
     row.problems.push_back("the proof no longer finishes: the rider crashed at " + at(rp.crashStep, rp.end.x) + parted());
   } else if (!rp.finished) {
-    row.problems.push_back("the proof no longer finishes: the bike stopped short of the finish at " +
-                           at(rp.steps, rp.end.x) + parted());
+    // Where it stalled: the trail point after which the bike got no further.
+    TrailPoint stalled{0, rp.end.x, rp.end.y};
+    float best = -1e9f;
+    for (const TrailPoint& p : rp.trail)
+      if (p.x > best + kStallDistance) {
+        best = p.x;
+        stalled = p;
+      }
+    row.problems.push_back("the proof no longer finishes: the bike stalled by " + at(stalled.step, stalled.x) +
+                           " and was short of the finish at " + at(rp.steps, rp.end.x) + parted());
   } else {
     if (static_cast<float>(rp.finishStep) * 0.02f > row.limit)
       row.problems.push_back("the proof finishes in " + stepsAsSeconds(rp.finishStep) +
