@@ -1,7 +1,8 @@
 // The stage validator on the fixture stages: it passes sound stages with
 // their proofs, and it fails, naming the stage and what broke, when a proof
-// is missing, the stage changed under its proof, the physics version moved on
-// or the data is wrong. Editing one stage leaves the other's proof valid.
+// is missing, no longer finishes after its stage or the physics changed, or
+// the data is wrong. A stale proof that still finishes is only noted. Editing
+// one stage leaves the other's proof valid.
 
 #include <gtest/gtest.h>
 
@@ -57,10 +58,12 @@ TEST_F(StageValidator, PassesSoundStagesAndPrintsTheirRows) {
 
 TEST_F(StageValidator, FailsNamingTheStageAndWhatBroke) {
   const std::string wall = R"("obstacles": [{"shape": "box", "at": [12, 1.5, 0], "size": [1, 3, 8]}], "track")";
+  const std::string version = "\"physicsVersion\": " + std::to_string(kPhysicsVersion);
   const struct {
     const char* what;
     std::function<void(const test::StageToolsAssets&)> change;
     std::vector<std::string> said;
+    int status = 1;
   } cases[] = {
       {"missing proof",
        [](const test::StageToolsAssets& a) { std::filesystem::remove(a.proofFile(0)); },
@@ -76,12 +79,19 @@ TEST_F(StageValidator, FailsNamingTheStageAndWhatBroke) {
        },
        {"Marine-00: the stage changed since its proof was recorded", "the bike stalled by step",
         "short of the finish at step", "it parted from the recorded ride by step"}},
-      {"other physics",
-       [](const test::StageToolsAssets& a) {
-         a.edit(a.proofFile(0), "\"physicsVersion\": " + std::to_string(kPhysicsVersion), "\"physicsVersion\": 0");
+      {"other physics, under which the proof goes nowhere",
+       [&](const test::StageToolsAssets& a) {
+         a.edit(a.proofFile(0), version, "\"physicsVersion\": 0");
+         a.edit(a.proofFile(0), "\"T\"]", "\"-\"]");  // as if the bike no longer moved for it
        },
        {"Marine-00: the proof was recorded with physics version 0, this build has " +
-        std::to_string(kPhysicsVersion)}},
+            std::to_string(kPhysicsVersion),
+        "Marine-00: the proof no longer finishes: the bike stalled by step", "parted from the recorded ride by step 50"}},
+      {"other physics, under which the proof still finishes",
+       [&](const test::StageToolsAssets& a) { a.edit(a.proofFile(0), version, "\"physicsVersion\": 0"); },
+       {"Marine-00: note: the proof was recorded with physics version 0",
+        "Marine-00: note: the proof still finishes; refresh it", "2 stages, 0 failed"},
+       0},
       {"a tag the rider does not know",
        [](const test::StageToolsAssets& a) {
          a.edit(a.stageFile(), "\"track\"", R"("zones": [{"tag": "Checkpiont", "at": [10, 2, 0], "size": [1, 4, 8]}], "track")");
@@ -105,7 +115,7 @@ TEST_F(StageValidator, FailsNamingTheStageAndWhatBroke) {
     assets.write(assets.proofFile(0), proof);
     c.change(assets);
     const ValidatorRun run = validate(assets);
-    EXPECT_EQ(run.status, 1) << c.what << "\n" << run.output;
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.output;
     for (const std::string& s : c.said) EXPECT_NE(run.output.find(s), std::string::npos) << c.what << ": " << s << "\n" << run.output;
     EXPECT_NE(run.output.find("Marine-01  Test Other             finished"), std::string::npos)
         << c.what << ": the other stage stays valid\n" << run.output;

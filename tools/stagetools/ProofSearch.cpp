@@ -4,10 +4,11 @@
 // The search rides the stage once, segment by segment. At each segment every
 // candidate control (throttle, throttle with a lean, a jump, braking, rolling)
 // is tried from the ride's current state in a forked copy of this process,
-// followed by a look-ahead with the throttle held; the candidate that gets
-// furthest without a crash wins (a finish beats everything, a sooner finish
-// beats a later one). When no candidate survives, the search backs up one
-// segment and takes that segment's next-best candidate. The proof found is
+// each followed by a few follow-up segments and a look-ahead with the throttle
+// held; the candidate that gets furthest without a crash, a fall into a gap or
+// a stall wins (a finish beats everything, a sooner finish beats a later one).
+// When no candidate survives, or the ride reaches the stage's time limit, the
+// search backs up one segment and takes that segment's next-best candidate. The proof found is
 // replayed from scratch before it is written. A search that makes no headway
 // starts again with other segment lengths and fewer follow-ups.
 //
@@ -33,8 +34,10 @@
 #include "app/RideRun.h"
 #include "bike/PhysicsVersion.h"
 #include "content/stages/StageFile.h"
+#include "platform/core/Time.h"
 #include "platform/os/Settings.h"
 #include "session/RideRecording.h"
+#include "session/Timer.h"
 #include "stagetools/StageProofs.h"
 
 namespace rr {
@@ -225,11 +228,13 @@ std::optional<std::vector<StepInput>> searchWith(const RideSetup& setup, const O
       run->step(inputs.back());
     }
   };
-  constexpr size_t kMostSteps = 50 * 150;
+  // A proof must finish within the timed mode's limit.
+  const Timer::Limit limit = Timer::limitFor(setup.stage);
+  const auto mostSteps = static_cast<size_t>((limit.minutes * 60 + limit.seconds) / Time::kFixedStep);
   double lastReport = 0;
   float furthest = run->bikePosition().x;
   double furthestAt = 0;
-  while (!run->finished() && elapsed() < budget && inputs.size() < kMostSteps) {
+  while (!run->finished() && elapsed() < budget) {
     if (run->bikePosition().x > furthest + 1) {
       furthest = run->bikePosition().x;
       furthestAt = elapsed();
@@ -238,7 +243,9 @@ std::optional<std::vector<StepInput>> searchWith(const RideSetup& setup, const O
                   setup.stage, static_cast<double>(furthest), kStuckSeconds);
       break;
     }
-    const std::vector<double> scores = scoreCandidates(*run, options.threads);
+    // Past the time limit nothing survives: the search backs up.
+    const std::vector<double> scores =
+        inputs.size() < mostSteps ? scoreCandidates(*run, options.threads) : std::vector<double>{};
     Level level;
     for (size_t i = 0; i < scores.size(); ++i)
       if (scores[i] > -kCrashPenalty / 2) level.order.push_back(i);

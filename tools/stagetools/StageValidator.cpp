@@ -49,7 +49,8 @@ struct Row {
   std::string name;
   int coinsPlaced = 0;
   float limit = 0;  // seconds
-  std::vector<std::string> problems;
+  std::vector<std::string> problems;  // each fails the stage
+  std::vector<std::string> notes;     // worth knowing, not failures
   bool replayed = false;
   ReplayReport replay;
   bool ok() const {
@@ -157,28 +158,25 @@ void validate(Row& row, const stages::Stage& stage) {
     row.problems.push_back("the proof is a ride of " + label({r.environment, r.stage}));
   std::string hashError;
   const std::string hash = stageHashOfFile(stages::stageFilePath(row.ref.environment), row.ref.stage, &hashError);
-  const bool changed = hash != r.stageHash;
-  const bool otherPhysics = r.physicsVersion != kPhysicsVersion;
-  if (changed)
-    row.problems.push_back("the stage changed since its proof was recorded (stage hash " + hash +
-                           ", the proof's " + r.stageHash + ")");
-  if (otherPhysics)
-    row.problems.push_back("the proof was recorded with physics version " +
-                           std::to_string(r.physicsVersion) + ", this build has " +
-                           std::to_string(kPhysicsVersion));
+  // A stale proof fails only if it no longer finishes; either way it is named.
+  std::vector<std::string> stale;
+  if (hash != r.stageHash)
+    stale.push_back("the stage changed since its proof was recorded (stage hash " + hash +
+                    ", the proof's " + r.stageHash + ")");
+  if (r.physicsVersion != kPhysicsVersion)
+    stale.push_back("the proof was recorded with physics version " + std::to_string(r.physicsVersion) +
+                    ", this build has " + std::to_string(kPhysicsVersion));
   std::string error;
   std::optional<ReplayReport> report = replayInChild(proof, &error);
-  if (!report) {
-    row.problems.push_back("replay: " + error);
-    return;
-  }
-  if (!report->error.empty()) {
-    row.problems.push_back("replay: " + report->error);
+  if (!report || !report->error.empty()) {
+    row.problems.push_back("replay: " + (report ? report->error : error));
+    row.problems.insert(row.problems.end(), stale.begin(), stale.end());
     return;
   }
   row.replayed = true;
   row.replay = *report;
   const ReplayReport& rp = row.replay;
+  for (std::string& why : stale) (rp.finished ? row.notes : row.problems).push_back(std::move(why));
   const auto parted = [&] {
     if (!rp.partedAt) return std::string();
     char buf[160];
@@ -205,8 +203,9 @@ void validate(Row& row, const stages::Stage& stage) {
     if (static_cast<float>(rp.finishStep) * 0.02f > row.limit)
       row.problems.push_back("the proof finishes in " + stepsAsSeconds(rp.finishStep) +
                              " s, over the limit of " + std::to_string(static_cast<int>(row.limit)) + " s");
-    if (rp.partedAt && (changed || otherPhysics))
-      row.problems.push_back("the proof still finishes" + parted());
+    if (!stale.empty())
+      row.notes.push_back("the proof still finishes" + parted() +
+                          "; refresh it (proofsearch, or record again)");
   }
 }
 
@@ -283,6 +282,7 @@ int run(int argc, char** argv) {
                 result.c_str(), time.c_str(), static_cast<int>(row.limit), coins.c_str(), crash.c_str(),
                 row.ok() ? "ok" : "FAIL");
     for (const std::string& p : row.problems) std::printf("    %s: %s\n", label(row.ref).c_str(), p.c_str());
+    for (const std::string& p : row.notes) std::printf("    %s: note: %s\n", label(row.ref).c_str(), p.c_str());
     if (!row.ok()) ++failed;
   }
   for (const std::string& p : fileProblems) std::printf("    %s\n", p.c_str());
