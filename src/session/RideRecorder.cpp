@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Preferences.h"
+#include "session/GameManager.h"
 #include "session/PrefKeys.h"
 
 namespace rr {
@@ -35,7 +36,8 @@ void RideRecorder::beforeFrame() {
   pending_ = {};
   const int step = steps();
   if (step > 0 && step % RideRecording::kTrailEvery == 0)
-    if (const Motorcycle_Controller* bike = Motorcycle_Controller::instance.get(); bike && bike->body) {
+    if (const Motorcycle_Controller* bike = GameManager::instance ? GameManager::instance->motorcycle.get() : nullptr;
+        bike && bike->body) {
       const Vector3 p = bike->body->position();
       recording_.trail.push_back({step, p.x, p.y});
     }
