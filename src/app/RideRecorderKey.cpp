@@ -15,7 +15,9 @@
 #include "platform/os/DataFolder.h"
 #include "platform/os/OsServices.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/core/GameObject.h"
 #include "session/BodyTrigger.h"
+#include "session/GameManager.h"
 #include "session/PrefKeys.h"
 #include "session/RideRecorder.h"
 
@@ -53,7 +55,13 @@ double RideRecorderKey::frameTime(double realSeconds) {
     recorder_->beforeFrame();
     // Until the stage's first frame has run, the ride's flags are the last ride's.
     const bool started = recorder_->steps() > 0;
+    const GameManager* gm = GameManager::instance.get();
     if (started && BodyTrigger::finish) {
+      save();
+    } else if (started && !Motorcycle_Controller::crash && gm && gm->HUDPanel &&
+               !gm->HUDPanel->activeInHierarchy()) {
+      // Paused (or out of time): a replay cannot pause where the player did.
+      engine_.log().info("Ride recording: the ride was paused or stopped; it is saved up to here");
       save();
     } else if (started && Motorcycle_Controller::crash) {
       if (crashStep_ < 0) crashStep_ = recorder_->steps();

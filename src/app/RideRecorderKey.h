@@ -3,6 +3,7 @@
 // stage and records the ride from its first frame; F9 again, or the end of
 // the ride (the finish, or a crash once its fall is over), saves it in the
 // data folder as recordings/<Env>-<NN>-<time>.json and logs the file's name.
+// Pausing or leaving the stage also ends the recording (saved as unfinished).
 // While a ride is recorded the game runs frames of exactly one physics step
 // (at real-time pace), so that the recording replays exactly headless.
 

@@ -89,3 +89,30 @@ TEST(RideRecorderKey, RecordsAStageFromItsFirstFrameAndSavesAtTheFinish) {
 
 }  // namespace
 }  // namespace rr
+
+namespace rr {
+namespace {
+
+TEST(RideRecorderKey, PausingEndsTheRecordingAndKeepsTheRideSoFar) {
+  test::StageToolsAssets assets;
+  test::TempDir data;
+  AppOptions options;
+  options.dataDir = data.path();
+  options.scratch = true;
+  GameRuntime game(options);
+  Engine& engine = game.engine();
+  RideRecorderKey key(engine);
+  engine.scenes().load("Marine");
+  engine.frame(key.frameTime(1 / 60.0));
+  key.handleEvent(f9());
+  for (int i = 0; i < 40; ++i) engine.frame(key.frameTime(1 / 60.0));
+  ASSERT_TRUE(key.recording());
+  GameManager::instance->PauseBtnFunction();
+  engine.frame(key.frameTime(1 / 60.0));
+  EXPECT_FALSE(key.recording());
+  EXPECT_TRUE(logged(engine, "Ride recording: the ride was paused or stopped; it is saved up to here"));
+  EXPECT_TRUE(logged(engine, "steps, not finished)"));
+}
+
+}  // namespace
+}  // namespace rr
