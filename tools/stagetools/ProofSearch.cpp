@@ -13,7 +13,10 @@
 // starts again with other segment lengths and fewer follow-ups.
 //
 //   proofsearch --env Marine --stage 3 [--threads N] [--budget SECONDS]
-//   proofsearch --all [--threads N] [--budget SECONDS] [--missing]
+//   proofsearch --all [--threads N] [--budget SECONDS] [--missing | --stale]
+//
+// --missing skips stages that have a proof file; --stale also skips those
+// whose proof was made for the stage's present data and this physics version.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,6 +87,7 @@ struct Options {
   int stage = -1;
   bool all = false;
   bool missing = false;
+  bool stale = false;
   bool verbose = false;
   int threads = 2;
   double budget = 120;  // seconds of searching per stage
@@ -338,9 +342,17 @@ bool writeProof(const RideSetup& setup, std::vector<StepInput> inputs, const std
   return true;
 }
 
+// No proof, or one made for other stage data or other physics.
+bool isStale(const StageRef& stage, const std::filesystem::path& file) {
+  const RecordingLoad proof = loadRecording(file);
+  if (!proof.recording) return true;
+  const std::string hash = stageHashOfFile(stages::stageFilePath(stage.environment), stage.stage, nullptr);
+  return proof.recording->stageHash != hash || proof.recording->physicsVersion != kPhysicsVersion;
+}
+
 int usage(const char* what) {
   std::cerr << "proofsearch: " << what
-            << "\nusage: proofsearch (--env ENV --stage N | --all [--missing]) [--threads N] "
+            << "\nusage: proofsearch (--env ENV --stage N | --all [--missing | --stale]) [--threads N] "
                "[--budget SECONDS] [--assets DIR]\n";
   return 2;
 }
@@ -357,6 +369,7 @@ int run(int argc, char** argv) {
     else if (a == "--assets" && more) setenv("RAMPRIDER_ASSETS", argv[++i], 1);
     else if (a == "--all") o.all = true;
     else if (a == "--missing") o.missing = true;
+    else if (a == "--stale") o.stale = true;
     else if (a == "--verbose") o.verbose = true;
     else return usage(("unknown option " + a).c_str());
   }
@@ -373,6 +386,7 @@ int run(int argc, char** argv) {
   for (const StageRef& t : targets) {
     const std::filesystem::path file = proofPath(t);
     if (o.missing && std::filesystem::exists(file)) continue;
+    if (o.stale && !isStale(t, file)) continue;
     std::printf("%s-%02d: searching (budget %.0f s, %d threads)\n", t.environment.c_str(), t.stage,
                 o.budget, o.threads);
     std::fflush(stdout);
