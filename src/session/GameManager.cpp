@@ -10,6 +10,7 @@
 
 #include <stb/stb_image_write.h>
 
+#include "bike/ControlTap.h"
 #include "bike/Motorcycle_Controller.h"
 #include "frontend/MyMusicMannager.h"
 #include "platform/anim/Animator.h"
@@ -205,6 +206,7 @@ void GameManager::isLeftdefine(bool left) { isleftside = left; }
 void GameManager::isrightdefine(bool right) { isRightside = right; }
 
 void GameManager::jump() {
+  if (ControlTap* tap = Motorcycle_Controller::controlTap) tap->jumpPressed();
   if (!motorcycle || !motorcycle->onGround || !motorcycle->body) return;
   motorcycle->body->addForce(Vector3::up() * kJumpForce, ForceMode::kForce);
 }
