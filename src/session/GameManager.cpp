@@ -176,7 +176,10 @@ void GameManager::onStart() {
   if (MyMusicSlider) MyMusicSlider->setValue(prefs().getFloat(keys::kMyMusicValue));
   readStartPosition();
   setPanelBools(true, false, false, false);
-  if (LevelCounterTxt) LevelCounterTxt->setText(std::to_string(prefs().getInt(keys::kMyStage) + 1));
+  if (LevelCounterTxt) {
+    const long long stage = prefs().getInt(keys::kMyStage);
+    LevelCounterTxt->setText(std::to_string(stage + 1));
+  }
   hideLargeBanner();
   setServiceVolume(kRidingMusicVolume);
   setActive(LoadingStart, false);
