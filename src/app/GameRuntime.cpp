@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/os/DataFolder.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/MemoryPreferences.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
@@ -13,11 +14,14 @@
 namespace rr {
 
 GameRuntime::GameRuntime(const AppOptions& options) {
-  log_.addSink(std::make_unique<StreamLogSink>(stderr));
+  if (!options.scratch) log_.addSink(std::make_unique<StreamLogSink>(stderr));
   dataFolder_ = options.dataDir.empty() ? defaultDataFolder() : options.dataDir;
-  if (ensurePrivateFolder(dataFolder_, log_))
+  if (ensurePrivateFolder(dataFolder_, log_) && !options.scratch)
     log_.addSink(std::make_unique<FileLogSink>((dataFolder_ / "ramprider.log").string()));
-  prefs_ = std::make_unique<SqlitePreferences>(dataFolder_ / "prefs.sqlite", log_);
+  if (options.scratch)
+    prefs_ = std::make_unique<MemoryPreferences>();
+  else
+    prefs_ = std::make_unique<SqlitePreferences>(dataFolder_ / "prefs.sqlite", log_);
   os_ = std::make_unique<OsServices>(dataFolder_, log_);
   os_->settings().loadFile(assetsFolder() / "settings.json", log_);
   for (const auto& [key, value] : options.settings) os_->settings().setFromText(key, value);
@@ -29,7 +33,8 @@ GameRuntime::GameRuntime(const AppOptions& options) {
   engine_->addSystem(std::make_unique<AnimationSystem>(*engine_));
   engine_->addSystem(std::make_unique<Renderer>(*engine_));
   ui_ = &engine_->addSystem(std::make_unique<UiSystem>(*engine_, *input_));
-  engine_->addSystem(std::make_unique<AudioSystem>(*engine_));
+  engine_->addSystem(
+      std::make_unique<AudioSystem>(*engine_, AudioSystem::Options{.loopback = options.scratch}));
 
   registerGameScenes(engine_->scenes());
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "app/RideRun.h"
 #include "platform/ads/AdsPlatform.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/core/Engine.h"
@@ -228,6 +229,7 @@ int HeadlessDriver::runLine(const std::string& line, int n) {
     house->setMode(*mode);
     return 0;
   }
+  if (cmd == "replay") return cmdReplay(w, n);
   if (cmd == "expect") return cmdExpect(w, n, line);
   if (cmd == "print") return cmdPrint(w, n);
   return usage(n, "unknown command '" + cmd + "'");
@@ -290,6 +292,30 @@ int HeadlessDriver::cmdUi(const std::vector<std::string>& w, int n) {
     ui->moveSlider(*s, static_cast<float>(*v));
   }
   runFrames(1);  // the press reaches the UI at the next input step
+  return 0;
+}
+
+int HeadlessDriver::cmdReplay(const std::vector<std::string>& w, int n) {
+  if (w.size() != 2) return usage(n, "replay needs a recording: replay FILE");
+  const RecordingLoad loaded = loadRecording(w[1]);
+  if (!loaded.recording) return fail(n, loaded.error);
+  const RideRecording& r = *loaded.recording;
+  const ReplayReport report =
+      replayRecordingIn(engine_, r, setupOf(r));
+  if (!report.error.empty()) return fail(n, report.error);
+  json j{{"line", n},
+         {"replay", w[1]},
+         {"finished", report.finished},
+         {"steps", report.steps},
+         {"seconds", std::stod(stepsAsSeconds(report.finished ? report.finishStep : report.steps))},
+         {"crashed", report.crashed},
+         {"coins", report.coins},
+         {"end", vec(report.end)}};
+  if (report.partedAt)
+    j["partedAt"] = json{{"step", report.partedAt->step},
+                         {"x", report.partedAt->x},
+                         {"recordedX", report.recordedThere->x}};
+  out_ << j.dump() << std::endl;
   return 0;
 }
 

@@ -34,6 +34,10 @@ class HeadlessDriver {
   int cmdPref(const std::vector<std::string>& w, int n);
   int cmdExpect(const std::vector<std::string>& w, int n, const std::string& line);
   int cmdPrint(const std::vector<std::string>& w, int n);
+  // Rides a recorded ride in this engine (its stage's scene replaces the
+  // current one) and prints how it went; the ride's state stays for the
+  // lines after it.
+  int cmdReplay(const std::vector<std::string>& w, int n);
 
   Engine& engine_;
   std::ostream& out_;

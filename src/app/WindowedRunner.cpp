@@ -50,10 +50,15 @@ int runWindowed(Engine& engine, const WindowedOptions& options, std::ostream& er
       for (EventSink* sink : options.eventSinks) sink->handleEvent(e);
     }
     engine.setScreen(window->drawableSize());
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double seconds = static_cast<double>(now - last) / frequency;
+    Uint64 now = SDL_GetPerformanceCounter();
+    double seconds = static_cast<double>(now - last) / frequency;
+    double frameTime = options.frameClock ? options.frameClock(seconds) : seconds;
+    if (frameTime > seconds) {  // a fixed-step clock running ahead of real time
+      SDL_Delay(static_cast<Uint32>((frameTime - seconds) * 1000));
+      now = SDL_GetPerformanceCounter();
+    }
     last = now;
-    engine.frame(std::max(seconds, 1e-4));
+    engine.frame(std::max(frameTime, 1e-4));
     window->swapBuffers();
   }
   // The world's meshes and textures go with the context: the engine's owner

@@ -26,6 +26,10 @@ struct WindowedOptions {
   // place to add systems that need GL (UI) after the renderer. The renderer is
   // added first if the engine has none.
   std::function<void(Engine&, GlWindow&)> onWindowReady;
+  // Before each frame: given the real seconds since the last one, the frame
+  // time to run. Unset: the real time. A clock that returns a fixed step has
+  // the loop wait out the rest of it, so the game keeps real-time pace.
+  std::function<double(double)> frameClock;
 };
 
 // Returns 0 after a clean quit, 1 (with a message on `err`) when no window opens.

@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/GameRuntime.h"
 #include "app/HeadlessDriver.h"
+#include "app/RideRecorderKey.h"
 #include "app/WindowedRunner.h"
 #include "platform/input/Input.h"
 #include "platform/os/SystemShell.h"
@@ -69,8 +70,10 @@ int runHeadless(const rr::AppOptions& options) {
 int runWindowed(const rr::AppOptions& options) {
   rr::GameRuntime runtime(options);
   runtime.os().setShell(std::make_unique<rr::SdlSystemShell>());
+  rr::RideRecorderKey recordKey(runtime.engine());
   rr::WindowedOptions window;
-  window.eventSinks = {&runtime.input()};
+  window.eventSinks = {&runtime.input(), &recordKey};
+  window.frameClock = [&recordKey](double seconds) { return recordKey.frameTime(seconds); };
   loadFirstScene(runtime, options);
   return rr::runWindowed(runtime.engine(), window, std::cerr);
 }

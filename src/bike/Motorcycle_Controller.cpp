@@ -1,5 +1,6 @@
 #include "bike/Motorcycle_Controller.h"
 
+#include "bike/ControlTap.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -29,6 +30,7 @@ bool Motorcycle_Controller::isBrakeTurorial = false;
 bool Motorcycle_Controller::isLeftRightTurorial = false;
 bool Motorcycle_Controller::isJumpTurorial = false;
 int Motorcycle_Controller::score = 0;
+ControlTap* Motorcycle_Controller::controlTap = nullptr;
 
 namespace {
 
@@ -159,6 +161,11 @@ void Motorcycle_Controller::readControls() {
       c = {gm->isleftside, gm->isRightside, gm->isThrottleforward, gm->isBrakebackward};
   } else if (const Input* input = engine().system<Input>()) {
     c = {input->key("left"), input->key("right"), input->key("up"), input->key("down")};
+  }
+  if (controlTap) {
+    BikeControls seen{c.accelerate, c.brake, c.left, c.right};
+    controlTap->controlsRead(seen);
+    c = {seen.leanBack, seen.leanForward, seen.accelerate, seen.brake};
   }
   left = c.left;
   right = c.right;

@@ -22,6 +22,7 @@ namespace rr {
 
 class Animator;
 class AudioSource;
+class ControlTap;
 class ConfigurableJoint;
 class GameObject;
 class HingeJoint;
@@ -47,6 +48,9 @@ class Motorcycle_Controller : public BehaviourOf<Motorcycle_Controller> {
   static bool isLeftRightTurorial;
   static bool isJumpTurorial;
   static int score;
+  // Sees (and may replace) the controls each frame while a ride is recorded
+  // or replayed; not owned, empty otherwise.
+  static ControlTap* controlTap;
 
   Ref<Rigidbody> body;  // the frame; its object carries a collider and the motor sound
   Ref<Rigidbody> frontFork;

@@ -71,7 +71,7 @@ void GarageMannager::onFrame() {
 
 void GarageMannager::LockSystem() {
   prefs().setInt(keys::lockedBike(0), keys::kUnlocked);
-  const int v = prefs().getInt(keys::kBikeValue);
+  const int v = shownBike();
   if (owned(v)) {
     setActive(SelectBtn, true);
     setActive(BuyBtn, false);
@@ -111,8 +111,8 @@ void GarageMannager::LeftBtnFuntion() {
 }
 
 void GarageMannager::BuyBtnFunction() {
-  const int v = prefs().getInt(keys::kBikeValue);
-  if (v < 0 || owned(v)) return;
+  const int v = shownBike();
+  if (owned(v)) return;
   const int price = v * kPricePerIndex;
   const int coins = prefs().getInt(keys::kTotalCoins);
   if (coins < price) return;
@@ -124,7 +124,7 @@ void GarageMannager::BuyBtnFunction() {
 }
 
 void GarageMannager::SelectBikeBtn() {
-  const int v = prefs().getInt(keys::kBikeValue);
+  const int v = shownBike();
   if (!owned(v)) return;  // only an owned bike rides
   prefs().setInt(keys::kBikeNumber, v);
   scenes().load("HumanGarage");

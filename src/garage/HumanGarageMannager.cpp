@@ -102,7 +102,7 @@ void HumanGarageMannager::store(int rider) {
 
 void HumanGarageMannager::LockSystem() {
   prefs().setInt(keys::lockedCharctar(0), keys::kUnlocked);
-  const int v = prefs().getInt(keys::kCharctarValue);
+  const int v = shownRider();
   if (owned(v)) {
     setActive(SelectBtn, true);
     setActive(BuyBtn, false);
@@ -145,7 +145,7 @@ void HumanGarageMannager::ActiveCurrentBike(int /*current*/) {
 }
 
 void HumanGarageMannager::BuyBtnFunction() {
-  const int v = prefs().getInt(keys::kCharctarValue);
+  const int v = shownRider();
   if (owned(v)) return;
   const int coins = prefs().getInt(keys::kTotalCoins);
   if (coins < kPrice) return;
@@ -157,7 +157,7 @@ void HumanGarageMannager::BuyBtnFunction() {
 }
 
 void HumanGarageMannager::SelectBikeBtn() {
-  const int v = prefs().getInt(keys::kCharctarValue);
+  const int v = shownRider();
   if (!owned(v)) return;  // only an owned rider rides
   prefs().setInt(keys::kCharctarNumber, v);
   setActive(HumanPannel, false);

@@ -1,5 +1,7 @@
 #include "props/CoinsCollectable.h"
 
+#include <limits>
+
 #include "frontend/MyMusicMannager.h"
 #include "platform/core/World.h"
 #include "platform/prefs/Preferences.h"
@@ -11,7 +13,11 @@ namespace rr {
 void CoinsCollectable::onTriggerEnter(Collider& other) {
   if (collected_ || !isPlayer(other)) return;
   collected_ = true;
-  prefs().setInt(keys::kTotalCoins, prefs().getInt(keys::kTotalCoins) + kCoinValue);
+  // A balance already at the top of the range (a damaged save) stays there.
+  const int coins = prefs().getInt(keys::kTotalCoins);
+  prefs().setInt(keys::kTotalCoins, coins > std::numeric_limits<int>::max() - kCoinValue
+                                        ? std::numeric_limits<int>::max()
+                                        : coins + kCoinValue);
   if (MyMusicMannager* music = MyMusicMannager::OA_MM.get()) music->CheckPointSoundFunction();
   world().destroy(gameObject());
 }

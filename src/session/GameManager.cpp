@@ -10,6 +10,7 @@
 
 #include <stb/stb_image_write.h>
 
+#include "bike/ControlTap.h"
 #include "bike/Motorcycle_Controller.h"
 #include "frontend/MyMusicMannager.h"
 #include "platform/anim/Animator.h"
@@ -175,7 +176,10 @@ void GameManager::onStart() {
   if (MyMusicSlider) MyMusicSlider->setValue(prefs().getFloat(keys::kMyMusicValue));
   readStartPosition();
   setPanelBools(true, false, false, false);
-  if (LevelCounterTxt) LevelCounterTxt->setText(std::to_string(prefs().getInt(keys::kMyStage) + 1));
+  if (LevelCounterTxt) {
+    const long long stage = prefs().getInt(keys::kMyStage);
+    LevelCounterTxt->setText(std::to_string(stage + 1));
+  }
   hideLargeBanner();
   setServiceVolume(kRidingMusicVolume);
   setActive(LoadingStart, false);
@@ -205,6 +209,7 @@ void GameManager::isLeftdefine(bool left) { isleftside = left; }
 void GameManager::isrightdefine(bool right) { isRightside = right; }
 
 void GameManager::jump() {
+  if (ControlTap* tap = Motorcycle_Controller::controlTap) tap->jumpPressed();
   if (!motorcycle || !motorcycle->onGround || !motorcycle->body) return;
   motorcycle->body->addForce(Vector3::up() * kJumpForce, ForceMode::kForce);
 }

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bike/StableBikeLevel9.h"
 #include "bike/StableBikeLevel9Disable.h"
@@ -273,6 +276,24 @@ TEST_F(TrapStageTest, ReachingTheFinishSetsOffTheFireworks) {
   size_t sparks = 0;
   for (ParticleSystem* shell : show->getComponentsInChildren<ParticleSystem>()) sparks += shell->particleCount();
   EXPECT_GT(sparks, 0u) << "the bursts are in the air";
+}
+
+TEST_F(StageBuilderTest, BuildingsAnywhereInTheFileGetAFacadeColourAndOneOfTheirHeights) {
+  // Scenery varies with the position; far-off positions (past an int, or whose
+  // sum overflows a float) pick as well.
+  const std::vector<Color> facades = {Color::hex(0xc8b8a0), Color::hex(0x8fa3b8),
+                                      Color::hex(0xb56a4e), Color::hex(0xd8d2c4),
+                                      Color::hex(0x6e7c8e), Color::hex(0xe0c46c)};
+  for (const float x : {12.f, -37.f, 3e9f, -3e9f, 3e38f}) {
+    const stages::Prop prop{"building", {x, 0, -x / 2}, 1, std::nullopt};
+    GameObject& building = stages::buildProp(world(), prop, nullptr);
+    const Transform* block = building.transform().find("Block");
+    ASSERT_TRUE(block) << x;
+    const float height = block->localScale().y;
+    EXPECT_TRUE(height == 14 || height == 18 || height == 22) << x << ": " << height;
+    const Color colour = block->gameObject().getComponent<MeshRenderer>()->material()->color();
+    EXPECT_NE(std::find(facades.begin(), facades.end(), colour), facades.end()) << x;
+  }
 }
 
 }  // namespace

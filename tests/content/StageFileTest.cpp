@@ -69,6 +69,12 @@ TEST(StageFileTest, ErrorsNameTheFileTheStageTheFieldAndWhatWasExpected) {
                  "zones": [ { "tag": "ZoomOut", "at": [5, 0, 0], "size": [1, "tall", 1] } ] })"),
        R"(Desert.json: stage 1, field "zones[0].size": expected a list of 3 positive numbers, )"
        R"(got [1,"tall",1])"},
+      // Track lengths whose sum is past any float: the message still reads.
+      {file(R"({ "name": "One", "origin": [-20, 0], "start": [-30, 1, 0], "finish": [60, 2, 0],
+                 "track": [ { "kind": "flat", "length": 3e38 },
+                            { "kind": "flat", "length": 3e38 } ] })"),
+       R"(Desert.json: stage 1, field "start": expected a position above the track )"
+       R"((x from -20 to inf), got [-30,1,0])"},
   };
   for (const Case& c : cases) {
     LoadResult r = parseStageFile(c.text, "Desert.json");
@@ -182,6 +188,13 @@ TEST(StageFileTest, BrokenItemsNameTheEntryAndTheField) {
        prefix + R"("items[0].length": expected a positive number, got 0)"},
       {R"([ { "kind": "platform", "at": [3, 1, 0], "speed": "fast" } ])",
        prefix + R"("items[0].speed": expected a number, got "fast")"},
+      // Numbers a float cannot hold are not numbers to the stage.
+      {R"([ { "kind": "platform", "at": [3, 1, 0], "speed": 1e39 } ])",
+       prefix + R"("items[0].speed": expected a number, got 1e+39)"},
+      {R"([ { "kind": "platform", "at": [3, 1, 0], "length": 1e300 } ])",
+       prefix + R"("items[0].length": expected a positive number, got 1e+300)"},
+      {R"([ { "kind": "coin", "at": [3, -1e39, 0] } ])",
+       prefix + R"("items[0].at": expected a list of 3 numbers, got [3,-1e+39,0])"},
       {R"([ { "kind": "crowd", "at": [3, 0, 7], "people": 31 } ])",
        prefix + R"("items[0].people": expected a whole number from 1 to 30, got 31)"},
       {R"([ { "kind": "water", "at": [3, -2, 0] } ])",

@@ -2,6 +2,7 @@
 // paging, when "Free" appears, and what is committed for the ride.
 
 #include <cmath>
+#include <limits>
 
 #include "garage/GarageFixture.h"
 #include "platform/core/Time.h"
@@ -152,6 +153,24 @@ TEST_F(GarageMannagerTest, EveryFrameTheCoinLabelFollowsTheBalanceAndTheTurntabl
   g.turntable->transform().setRotation(Quaternion::identity());
   simulate(1.5);
   EXPECT_NEAR(g.turntable->transform().eulerAngles().y, 15, 0.01);
+}
+
+TEST_F(GarageMannagerTest, AShownBikeOutsideTheListReadsAsBikeZeroAndIsNeverSoldOrCommitted) {
+  // "BikeValue" from an old or damaged save, or left by another screen.
+  prefs().setInt(keys::kTotalCoins, 1000000);
+  BikeGarage g = openBikeGarage();
+  for (const int stray : {6, 214749, std::numeric_limits<int>::max(), -1}) {
+    SCOPED_TRACE(stray);
+    prefs().setInt(keys::kBikeValue, stray);
+    prefs().setInt(keys::lockedBike(stray), stray == 6 ? keys::kUnlocked : 0);
+    g.manager->LockSystem();
+    EXPECT_EQ(g.ui.priceText->text(), "Free");
+    EXPECT_FALSE(g.ui.buy->activeSelf());
+    g.manager->BuyBtnFunction();
+    EXPECT_EQ(pref(keys::kTotalCoins), 1000000);
+    g.manager->SelectBikeBtn();
+    EXPECT_EQ(pref(keys::kBikeNumber), 0);
+  }
 }
 
 }  // namespace

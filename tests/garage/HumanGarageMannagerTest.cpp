@@ -138,5 +138,19 @@ TEST_F(HumanGarageMannagerTest, TheCoinLabelFollowsTheBalanceEveryFrame) {
   EXPECT_EQ(g.ui.coins->text(), "42");
 }
 
+TEST_F(HumanGarageMannagerTest, AShownRiderOutsideTheListReadsAsRiderZeroAndIsNeverSold) {
+  prefs().setInt(keys::kTotalCoins, 30000);
+  RiderGarage g = openRiderGarage();
+  for (const int stray : {8, 1000, -1}) {
+    SCOPED_TRACE(stray);
+    prefs().setInt(keys::kCharctarValue, stray);
+    g.manager->LockSystem();
+    EXPECT_EQ(g.ui.priceText->text(), "Free");
+    g.manager->BuyBtnFunction();
+    EXPECT_EQ(pref(keys::kTotalCoins), 30000);
+    EXPECT_FALSE(keys::isUnlocked(pref(keys::lockedCharctar(stray))));
+  }
+}
+
 }  // namespace
 }  // namespace rr::test

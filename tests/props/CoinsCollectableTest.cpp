@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "frontend/MyMusicMannager.h"
 #include "platform/audio/AudioClip.h"
@@ -75,6 +76,22 @@ TEST_F(CoinsCollectableTest, TwoPlayerCollidersInOneStepPayOnce) {
   b.transform().setPosition(kInside);
   physicsSteps(1);
   EXPECT_EQ(coins(), 10);
+}
+
+TEST_F(CoinsCollectableTest, ABalanceAtTheTopOfTheRangeStaysThere) {
+  constexpr int kTop = std::numeric_limits<int>::max();
+  for (const int before : {kTop - 10, kTop - 3, kTop}) {
+    SCOPED_TRACE(before);
+    prefs().setInt(keys::kTotalCoins, before);
+    GameObject& coin = volume(kInside, {1, 1, 1}, "Coin");
+    coin.addComponent<CoinsCollectable>();
+    GameObject& player = mover();
+    step();
+    player.transform().setPosition(kInside);
+    physicsSteps(1);
+    EXPECT_EQ(coins(), kTop);
+    world().destroyImmediate(player);
+  }
 }
 
 TEST_F(CoinsCollectableTest, CoinsStayCountedWhenTheRideFailsAndTheStageIsRestarted) {

@@ -348,9 +348,12 @@ std::shared_ptr<Mesh> cone(float radius, float height, int segments = 14) {
 }
 
 // A small deterministic choice from a position, so scenery varies without randomness.
+// Far-off positions (beyond an int, or an infinite sum) still pick: the
+// remainder is taken in floating point and the result is always below `count`.
 unsigned pick(Vector3 at, unsigned count) {
-  const int h = static_cast<int>(std::floor(at.x * 7.f + at.z * 13.f));
-  return static_cast<unsigned>(h < 0 ? -h : h) % count;
+  const float h = std::floor(at.x * 7.f + at.z * 13.f);
+  if (!std::isfinite(h)) return 0;
+  return static_cast<unsigned>(std::fmod(std::fabs(static_cast<double>(h)), count));
 }
 
 }  // namespace

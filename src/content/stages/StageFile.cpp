@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -50,14 +52,28 @@ const json* member(const json& object, const std::string& key) {
   return it == object.end() ? nullptr : &*it;
 }
 
+// A number that a float holds: finite, and small enough not to turn into an
+// infinity on the way in.
+bool floatNumber(const json& v) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
+}
+
+// A position along the track for a message, whole metres.
+std::string metres(float x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f", std::round(static_cast<double>(x)) + 0.0);  // no "-0"
+  return text;
+}
+
 std::string join(const std::string& path, const std::string& key) {
   return path.empty() ? key : path + "." + key;
 }
 
 float number(const Place& at, const json& object, const std::string& path, const std::string& key) {
   const json* v = member(object, key);
-  if (!v || !v->is_number() || !std::isfinite(v->get<double>()))
-    at.fail(join(path, key), "a number", v);
+  if (!v || !floatNumber(*v)) at.fail(join(path, key), "a number", v);
   return v->get<float>();
 }
 
@@ -68,7 +84,7 @@ float optionalNumber(const Place& at, const json& object, const std::string& pat
 
 float positive(const Place& at, const json& object, const std::string& path, const std::string& key) {
   const json* v = member(object, key);
-  if (!v || !v->is_number() || !(v->get<double>() > 0) || !std::isfinite(v->get<double>()))
+  if (!v || !floatNumber(*v) || !(v->get<double>() > 0))
     at.fail(join(path, key), "a positive number", v);
   return v->get<float>();
 }
@@ -90,7 +106,7 @@ std::array<float, N> numbers(const Place& at, const json& object, const std::str
   std::array<float, N> out{};
   for (size_t i = 0; i < N; ++i) {
     const json& e = (*v)[i];
-    if (!e.is_number() || !std::isfinite(e.get<double>()) || (positiveOnly && !(e.get<double>() > 0)))
+    if (!floatNumber(e) || (positiveOnly && !(e.get<double>() > 0)))
       at.fail(join(path, key), what, v);
     out[i] = e.get<float>();
   }
@@ -298,8 +314,8 @@ Stage stage(std::string_view file, int index, const json& e) {
     end += s.track.back().length;
   }
   if (s.start.x < s.originX || s.start.x > end)
-    at.fail("start", "a position above the track (x from " + std::to_string(static_cast<int>(s.originX)) +
-                         " to " + std::to_string(static_cast<int>(end)) + ")",
+    at.fail("start",
+            "a position above the track (x from " + metres(s.originX) + " to " + metres(end) + ")",
             member(e, "start"));
   if (s.finish.x <= s.start.x) at.fail("finish", "a position after the start", member(e, "finish"));
   const json& zones = list(at, e, "", "zones");

@@ -1,0 +1,187 @@
+#include "app/RideRun.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "app/GameRuntime.h"
+#include "bike/Motorcycle_Controller.h"
+#include "bike/collide.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "props/CoinsCollectable.h"
+#include "session/BodyTrigger.h"
+#include "session/GameManager.h"
+#include "session/PrefKeys.h"
+
+namespace rr {
+namespace {
+
+std::filesystem::path makeTempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ramprider-ride-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+int environmentIndex(const std::string& scene) {
+  for (int e = 0; e < keys::kEnvironmentCount; ++e)
+    if (keys::environmentScene(e) == scene) return e;
+  return -1;
+}
+
+}  // namespace
+
+std::unique_ptr<RideRun> RideRun::start(const RideSetup& setup, std::string* error) {
+  std::unique_ptr<RideRun> run(new RideRun);
+  run->dataDir_ = makeTempFolder();
+  if (run->dataDir_.empty()) {
+    if (error) *error = "cannot make a temporary data folder";
+    return nullptr;
+  }
+  AppOptions options;
+  options.headless = true;
+  options.dataDir = run->dataDir_;
+  options.scratch = true;
+  run->runtime_ = std::make_unique<GameRuntime>(options);
+  run->engine_ = &run->runtime_->engine();
+  if (!run->load(setup, error)) return nullptr;
+  return run;
+}
+
+std::unique_ptr<RideRun> RideRun::startIn(Engine& engine, const RideSetup& setup, std::string* error) {
+  std::unique_ptr<RideRun> run(new RideRun);
+  run->engine_ = &engine;
+  if (!run->load(setup, error)) return nullptr;
+  return run;
+}
+
+bool RideRun::load(const RideSetup& setup, std::string* error) {
+  const auto fail = [&](const std::string& what) {
+    if (error) *error = what;
+    return false;
+  };
+  const int environment = environmentIndex(setup.environment);
+  if (environment < 0)
+    return fail("no environment '" + setup.environment + "' (Marine, City, Desert or Snow)");
+  if (Motorcycle_Controller::controlTap) return fail("another ride is running in this process");
+  if (!engine_->system<Input>()) return fail("this run has no input");
+  Preferences& prefs = engine_->prefs();
+  prefs.setInt(keys::kMyLevel, environment);
+  prefs.setInt(keys::kMyStage, setup.stage);
+  prefs.setInt(keys::kBikeNumber, setup.bike);
+  prefs.setInt(keys::kControl, setup.tiltSteering ? 1 : 0);
+  coinsAtStart_ = prefs.getInt(keys::kTotalCoins);
+  Motorcycle_Controller::controlTap = this;
+  collide::isFrontWheel = setup.frontContact;
+  collide::isrearWheel = setup.rearContact;
+  if (!engine_->scenes().load(setup.environment)) return fail("no scene '" + setup.environment + "'");
+  engine_->frame(Time::kFixedStep);  // the load takes effect at the end of this frame
+  if (engine_->scenes().activeName() != setup.environment || !GameManager::instance ||
+      !GameManager::instance->motorcycle)
+    return fail(setup.environment + " stage " + std::to_string(setup.stage) +
+                " has no bike to ride (no such stage?)");
+  return true;
+}
+
+RideRun::~RideRun() {
+  if (Motorcycle_Controller::controlTap == this) Motorcycle_Controller::controlTap = nullptr;
+  runtime_.reset();
+  std::error_code ignored;
+  if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
+}
+
+void RideRun::step(const StepInput& input) {
+  Engine& engine = *engine_;
+  current_ = input;
+  Input& feed = *engine.system<Input>();
+  Vector3 g = feed.acceleration();
+  if (g.x != input.tilt) {
+    g.x = input.tilt;
+    feed.setAccelerometer(g);
+  }
+  if (input.jump)
+    if (GameManager* gm = GameManager::instance.get()) gm->jump();
+  engine.frame(Time::kFixedStep);
+  ++steps_;
+  if (finishStep_ < 0 && BodyTrigger::finish) finishStep_ = steps_;
+  if (crashStep_ < 0 && Motorcycle_Controller::crash) crashStep_ = steps_;
+  if (steps_ % RideRecording::kTrailEvery == 0) {
+    const Vector3 p = bikePosition();
+    trail_.push_back({steps_, p.x, p.y});
+  }
+}
+
+Vector3 RideRun::bikePosition() const {
+  const GameManager* gm = GameManager::instance.get();
+  const Motorcycle_Controller* bike = gm ? gm->motorcycle.get() : nullptr;
+  return bike && bike->body ? bike->body->position() : Vector3{};
+}
+
+int RideRun::coinsCollected() const {
+  return (engine_->prefs().getInt(keys::kTotalCoins) - coinsAtStart_) / CoinsCollectable::kCoinValue;
+}
+
+namespace {
+
+ReplayReport replayWith(std::unique_ptr<RideRun> run, ReplayReport report,
+                        const RideRecording& recording) {
+  if (!run) return report;
+  const int last = static_cast<int>(recording.steps.size()) + kReplayGraceSteps;
+  while (!run->over() && run->steps() < last) {
+    const size_t i = static_cast<size_t>(run->steps());
+    run->step(i < recording.steps.size() ? recording.steps[i] : StepInput{});
+  }
+  report.finished = run->finished();
+  report.finishStep = run->finishStep();
+  report.crashed = run->crashed();
+  report.crashStep = run->crashStep();
+  report.steps = run->steps();
+  report.end = run->bikePosition();
+  report.coins = run->coinsCollected();
+  report.trail = run->trail();
+  for (const TrailPoint& seen : report.trail)
+    for (const TrailPoint& want : recording.trail)
+      if (want.step == seen.step && !report.partedAt &&
+          std::hypot(want.x - seen.x, want.y - seen.y) > kTrailTolerance) {
+        report.partedAt = seen;
+        report.recordedThere = want;
+      }
+  // A replay that ends (crashes) between two trail points, where the recorded
+  // ride went on, parted from it at its end at the latest.
+  if (!report.partedAt && !report.finished)
+    for (const TrailPoint& want : recording.trail)
+      if (want.step >= report.steps) {
+        report.partedAt = TrailPoint{report.steps, report.end.x, report.end.y};
+        report.recordedThere = want;
+        break;
+      }
+  return report;
+}
+
+}  // namespace
+
+ReplayReport replayRecording(const RideRecording& recording, const RideSetup& setup) {
+  ReplayReport report;
+  std::unique_ptr<RideRun> run = RideRun::start(setup, &report.error);
+  return replayWith(std::move(run), std::move(report), recording);
+}
+
+ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording, const RideSetup& setup) {
+  ReplayReport report;
+  std::unique_ptr<RideRun> run = RideRun::startIn(engine, setup, &report.error);
+  return replayWith(std::move(run), std::move(report), recording);
+}
+
+RideSetup setupOf(const RideRecording& r) {
+  return {r.environment, r.stage, r.bike, r.frontContact, r.rearContact, r.tiltSteering};
+}
+
+std::string stepsAsSeconds(int steps) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(steps) * Time::kFixedStep);
+  return buf;
+}
+
+}  // namespace rr

@@ -1,0 +1,106 @@
+#pragma once
+// One stage ridden headless, in a runtime of its own: the stage's level scene
+// with the chosen bike, stepped one physics step per frame, the bike fed the
+// controls given for each step (the player's hands and the device are not
+// read). Used to replay recordings, by the stage validator and by the proof
+// search. The stage files come from the assets folder (RAMPRIDER_ASSETS
+// chooses another). Only one ride may run in a process at a time (the ride's state is
+// shared through the behaviours' single instances).
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bike/ControlTap.h"
+#include "platform/core/Math.h"
+#include "session/RideRecording.h"
+
+namespace rr {
+
+class Engine;
+class GameRuntime;
+
+struct RideSetup {
+  std::string environment;  // "Marine", "City", "Desert" or "Snow"
+  int stage = 0;
+  int bike = 0;
+  // The wheels' shared contact flags the ride starts with (they outlive
+  // scenes; true, true at the first ride of a run).
+  bool frontContact = true;
+  bool rearContact = true;
+  bool tiltSteering = false;  // stored as "control" (1, else 0)
+};
+
+// The setup that replays `recording`.
+RideSetup setupOf(const RideRecording& recording);
+
+class RideRun final : public ControlTap {
+ public:
+  // Loads the stage; empty with `error` set when it cannot be ridden.
+  static std::unique_ptr<RideRun> start(const RideSetup& setup, std::string* error);
+  // The same in a running engine (the headless driver's): the stage's scene
+  // replaces the engine's; it then runs frames of one physics step each.
+  static std::unique_ptr<RideRun> startIn(Engine& engine, const RideSetup& setup, std::string* error);
+  ~RideRun() override;
+
+  // Runs one frame of one physics step with these controls.
+  void step(const StepInput& input);
+
+  int steps() const { return steps_; }
+  bool finished() const { return finishStep_ >= 0; }
+  bool crashed() const { return crashStep_ >= 0; }
+  bool over() const { return finished() || crashed(); }
+  int finishStep() const { return finishStep_; }  // -1 until the finish
+  int crashStep() const { return crashStep_; }    // -1 unless the rider crashed
+  Vector3 bikePosition() const;
+  int coinsCollected() const;
+  // The bike's position after every RideRecording::kTrailEvery steps.
+  const std::vector<TrailPoint>& trail() const { return trail_; }
+
+  void controlsRead(BikeControls& controls) override { controls = current_.controls; }
+  void jumpPressed() override {}
+
+ private:
+  RideRun() = default;
+  bool load(const RideSetup& setup, std::string* error);
+  std::filesystem::path dataDir_;
+  std::unique_ptr<GameRuntime> runtime_;  // empty when riding in someone else's engine
+  Engine* engine_ = nullptr;
+  StepInput current_;
+  int steps_ = 0;
+  int finishStep_ = -1;
+  int crashStep_ = -1;
+  int coinsAtStart_ = 0;
+  std::vector<TrailPoint> trail_;
+};
+
+// What replaying a recording did.
+struct ReplayReport {
+  std::string error;  // the stage could not be loaded
+  bool finished = false;
+  int finishStep = -1;
+  bool crashed = false;
+  int crashStep = -1;
+  int steps = 0;      // steps run
+  Vector3 end;        // the bike's position where the replay stopped
+  int coins = 0;
+  std::vector<TrailPoint> trail;
+  // The first trail point further than kTrailTolerance from the recorded one.
+  std::optional<TrailPoint> partedAt;      // where the replay was
+  std::optional<TrailPoint> recordedThere;  // where the recording was
+};
+
+inline constexpr float kTrailTolerance = 0.05f;  // metres
+// Steps a replay runs past the recording's last input before it gives up.
+inline constexpr int kReplayGraceSteps = 100;
+
+ReplayReport replayRecording(const RideRecording& recording, const RideSetup& setup);
+// The same in a running engine.
+ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording, const RideSetup& setup);
+
+// Steps as seconds, "12.34".
+std::string stepsAsSeconds(int steps);
+
+}  // namespace rr

@@ -1,0 +1,28 @@
+#pragma once
+// A tap on the bike's controls, for recording and replaying rides. The bike
+// controller hands it the controls it has just read, once a frame in its frame
+// step (they drive the next physics step and this frame's rider lean), and the
+// tap may replace them; the session controller tells it of every jump press.
+// At most one tap is installed (Motorcycle_Controller::controlTap); its owner
+// removes it before it goes.
+
+namespace rr {
+
+struct BikeControls {
+  bool accelerate = false;   // throttle
+  bool brake = false;
+  bool leanBack = false;     // the controller's `left`
+  bool leanForward = false;  // the controller's `right`
+  bool operator==(const BikeControls&) const = default;
+};
+
+class ControlTap {
+ public:
+  virtual ~ControlTap() = default;
+  // Frame step of the bike controller: `controls` as read from the player.
+  virtual void controlsRead(BikeControls& controls) = 0;
+  // A jump was asked for (before the session controller checks the ground).
+  virtual void jumpPressed() = 0;
+};
+
+}  // namespace rr

@@ -1,0 +1,256 @@
+#include "session/RideRecording.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace rr {
+namespace {
+
+using json = nlohmann::json;
+
+
+bool has(const StepInput& in, char c) {
+  switch (c) {
+    case 'T': return in.controls.accelerate;
+    case 'B': return in.controls.brake;
+    case 'L': return in.controls.leanBack;
+    case 'F': return in.controls.leanForward;
+    case 'J': return in.jump;
+    default: return false;
+  }
+}
+
+void set(StepInput& in, char c) {
+  switch (c) {
+    case 'T': in.controls.accelerate = true; break;
+    case 'B': in.controls.brake = true; break;
+    case 'L': in.controls.leanBack = true; break;
+    case 'F': in.controls.leanForward = true; break;
+    case 'J': in.jump = true; break;
+    default: break;
+  }
+}
+
+constexpr std::string_view kLetters = "TBLFJ";
+
+// Shortest text that reads back as the same float.
+std::string number(float v) {
+  char buf[32];
+  for (int digits = 6; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
+void canonical(const json& j, std::string& out) {
+  switch (j.type()) {
+    case json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, value] : j.items()) {  // std::map: sorted keys
+        if (!first) out += ',';
+        first = false;
+        out += json(key).dump();
+        out += ':';
+        canonical(value, out);
+      }
+      out += '}';
+      return;
+    }
+    case json::value_t::array: {
+      out += '[';
+      for (size_t i = 0; i < j.size(); ++i) {
+        if (i) out += ',';
+        canonical(j[i], out);
+      }
+      out += ']';
+      return;
+    }
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", j.get<double>());
+      out += buf;
+      return;
+    }
+    default:
+      out += j.dump();
+  }
+}
+
+struct Failure {
+  std::string what;
+};
+
+const json& field(const json& j, const char* name) {
+  auto it = j.find(name);
+  if (it == j.end()) throw Failure{std::string("no \"") + name + "\""};
+  return *it;
+}
+
+int intField(const json& j, const char* name) {
+  const json& v = field(j, name);
+  if (!v.is_number_integer()) throw Failure{std::string("\"") + name + "\" must be a whole number"};
+  return v.get<int>();
+}
+
+}  // namespace
+
+std::string inputLetters(const StepInput& input) {
+  std::string s;
+  for (char c : kLetters)
+    if (has(input, c)) s += c;
+  return s.empty() ? "-" : s;
+}
+
+std::string writeRecording(const RideRecording& r) {
+  std::ostringstream o;
+  o << "{ \"format\": " << RideRecording::kFormat << ", \"physicsVersion\": " << r.physicsVersion
+    << ", \"environment\": " << json(r.environment).dump() << ", \"stage\": " << r.stage
+    << ",\n  \"bike\": " << r.bike << ", \"stageHash\": " << json(r.stageHash).dump()
+    << ", \"steps\": " << r.steps.size() << ",\n  \"wheelContacts\": ["
+    << (r.frontContact ? "true" : "false") << ", " << (r.rearContact ? "true" : "false")
+    << "], \"tiltSteering\": " << (r.tiltSteering ? "true" : "false")
+    << ",\n  \"outcome\": { \"finished\": "
+    << (r.finished ? "true" : "false") << ", \"step\": " << r.outcomeStep << " },\n  \"inputs\": [";
+  for (size_t i = 0; i < r.steps.size();) {
+    size_t j = i + 1;
+    while (j < r.steps.size() && r.steps[j] == r.steps[i]) ++j;
+    o << (i ? ",\n    " : "\n    ") << '[' << (j - i) << ", \"" << inputLetters(r.steps[i]) << '"';
+    if (r.steps[i].tilt != 0) o << ", " << number(r.steps[i].tilt);
+    o << ']';
+    i = j;
+  }
+  o << " ],\n  \"trail\": [";
+  for (size_t i = 0; i < r.trail.size(); ++i) {
+    const TrailPoint& p = r.trail[i];
+    o << (i ? ",\n    " : "\n    ") << '[' << p.step << ", " << number(p.x) << ", " << number(p.y)
+      << ']';
+  }
+  o << " ] }\n";
+  return o.str();
+}
+
+RecordingLoad parseRecording(std::string_view text, std::string_view fileName) {
+  const std::string name(fileName);
+  json j = json::parse(text, nullptr, false, true);
+  if (j.is_discarded() || !j.is_object()) return {std::nullopt, name + ": not a JSON object"};
+  try {
+    RideRecording r;
+    if (const int format = intField(j, "format"); format != RideRecording::kFormat)
+      throw Failure{"format " + std::to_string(format) + " is not known (this build reads " +
+                    std::to_string(RideRecording::kFormat) + ")"};
+    r.physicsVersion = intField(j, "physicsVersion");
+    const json& env = field(j, "environment");
+    if (!env.is_string()) throw Failure{"\"environment\" must be text"};
+    r.environment = env.get<std::string>();
+    r.stage = intField(j, "stage");
+    r.bike = intField(j, "bike");
+    const json& hash = field(j, "stageHash");
+    if (!hash.is_string()) throw Failure{"\"stageHash\" must be text"};
+    r.stageHash = hash.get<std::string>();
+    const int total = intField(j, "steps");
+    const json& contacts = field(j, "wheelContacts");
+    if (!contacts.is_array() || contacts.size() != 2 || !contacts[0].is_boolean() ||
+        !contacts[1].is_boolean())
+      throw Failure{"\"wheelContacts\" must be [FRONT, REAR], each true or false"};
+    r.frontContact = contacts[0].get<bool>();
+    r.rearContact = contacts[1].get<bool>();
+    const json& tilt = field(j, "tiltSteering");
+    if (!tilt.is_boolean()) throw Failure{"\"tiltSteering\" must be true or false"};
+    r.tiltSteering = tilt.get<bool>();
+    const json& outcome = field(j, "outcome");
+    if (!outcome.is_object() || !field(outcome, "finished").is_boolean())
+      throw Failure{"\"outcome\" must be { \"finished\": true|false, \"step\": N }"};
+    r.finished = outcome["finished"].get<bool>();
+    r.outcomeStep = intField(outcome, "step");
+    const json& inputs = field(j, "inputs");
+    if (!inputs.is_array()) throw Failure{"\"inputs\" must be a list"};
+    constexpr size_t kMostSteps = 50 * 60 * 30;  // half an hour of riding
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      const json& run = inputs[i];
+      const std::string where = "input run " + std::to_string(i + 1);
+      if (!run.is_array() || run.size() < 2 || run.size() > 3 || !run[0].is_number_integer() ||
+          run[0].get<long long>() < 1 || !run[1].is_string() || (run.size() == 3 && !run[2].is_number()))
+        throw Failure{where + " must be [COUNT, \"LETTERS\"] or [COUNT, \"LETTERS\", TILT]"};
+      StepInput in;
+      const std::string letters = run[1].get<std::string>();
+      if (letters != "-")
+        for (char c : letters) {
+          if (kLetters.find(c) == std::string_view::npos)
+            throw Failure{where + ": unknown control letter '" + std::string(1, c) +
+                          "' (T, B, L, F, J or -)"};
+          set(in, c);
+        }
+      if (run.size() == 3) in.tilt = run[2].get<float>();
+      if (!std::isfinite(in.tilt) || std::fabs(in.tilt) > 10)
+        throw Failure{where + ": the tilt must lie within -10 to 10 g"};
+      const auto count = static_cast<size_t>(run[0].get<long long>());
+      if (count > kMostSteps || r.steps.size() + count > kMostSteps)
+        throw Failure{where + ": the ride is longer than half an hour"};
+      r.steps.insert(r.steps.end(), count, in);
+    }
+    if (total < 0 || static_cast<size_t>(total) != r.steps.size())
+      throw Failure{"\"steps\" says " + std::to_string(total) + ", the inputs hold " +
+                    std::to_string(r.steps.size())};
+    const json& trail = field(j, "trail");
+    if (!trail.is_array()) throw Failure{"\"trail\" must be a list"};
+    for (size_t i = 0; i < trail.size(); ++i) {
+      const json& p = trail[i];
+      if (!p.is_array() || p.size() != 3 || !p[0].is_number_integer() || !p[1].is_number() ||
+          !p[2].is_number())
+        throw Failure{"trail point " + std::to_string(i + 1) + " must be [STEP, X, Y]"};
+      r.trail.push_back({p[0].get<int>(), p[1].get<float>(), p[2].get<float>()});
+    }
+    return {std::move(r), {}};
+  } catch (const Failure& f) {
+    return {std::nullopt, name + ": " + f.what};
+  } catch (const json::exception& e) {
+    return {std::nullopt, name + ": " + e.what()};
+  }
+}
+
+RecordingLoad loadRecording(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {std::nullopt, file.string() + ": cannot be read"};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parseRecording(text.str(), file.string());
+}
+
+std::string stageHash(const json& stageEntry) {
+  std::string text;
+  canonical(stageEntry, text);
+  uint64_t h = 1469598103934665603ull;  // 64-bit FNV-1a
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+std::string stageHashOfFile(const std::filesystem::path& stageFile, int index, std::string* error) {
+  const auto fail = [&](const std::string& what) {
+    if (error) *error = stageFile.string() + ": " + what;
+    return std::string();
+  };
+  std::ifstream in(stageFile, std::ios::binary);
+  if (!in) return fail("cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  const json j = json::parse(text.str(), nullptr, false, true);
+  if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+  auto stages = j.find("stages");
+  if (stages == j.end() || !stages->is_array()) return fail("no \"stages\" list");
+  if (index < 0 || static_cast<size_t>(index) >= stages->size())
+    return fail("no stage " + std::to_string(index));
+  return stageHash((*stages)[static_cast<size_t>(index)]);
+}
+
+}  // namespace rr

@@ -1,0 +1,107 @@
+// The recording file: what is written reads back the same, equal steps are
+// written as one run, damaged files are refused with the reason, and the
+// stage hash sees the stage's data, not its spelling.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "session/RideRecording.h"
+
+namespace rr {
+namespace {
+
+StepInput in(const char* letters, float tilt = 0) {
+  StepInput s;
+  for (const char* c = letters; *c; ++c) {
+    if (*c == 'T') s.controls.accelerate = true;
+    if (*c == 'B') s.controls.brake = true;
+    if (*c == 'L') s.controls.leanBack = true;
+    if (*c == 'F') s.controls.leanForward = true;
+    if (*c == 'J') s.jump = true;
+  }
+  s.tilt = tilt;
+  return s;
+}
+
+RideRecording sample() {
+  RideRecording r;
+  r.physicsVersion = 7;
+  r.environment = "Snow";
+  r.stage = 12;
+  r.bike = 3;
+  r.stageHash = "0123456789abcdef";
+  r.frontContact = false;
+  r.rearContact = true;
+  r.tiltSteering = true;
+  r.steps.insert(r.steps.end(), 120, in("T"));
+  r.steps.push_back(in("TJ"));
+  r.steps.insert(r.steps.end(), 30, in("TL", 0.25f));
+  r.steps.insert(r.steps.end(), 2, in("BF", -0.1f));  // a tilt that has no short decimal
+  r.steps.insert(r.steps.end(), 40, in(""));
+  r.finished = true;
+  r.outcomeStep = 190;
+  r.trail = {{50, 1.25f, 0.051f}, {100, 4.875f, -0.3333333f}};
+  return r;
+}
+
+TEST(RideRecording, WritesRunsOfEqualStepsAndReadsThemBackExactly) {
+  const RideRecording r = sample();
+  const std::string text = writeRecording(r);
+  EXPECT_NE(text.find("[120, \"T\"]"), std::string::npos) << text;
+  EXPECT_NE(text.find("[1, \"TJ\"]"), std::string::npos);
+  EXPECT_NE(text.find("[30, \"TL\", 0.25]"), std::string::npos);
+  EXPECT_NE(text.find("[40, \"-\"]"), std::string::npos);
+  EXPECT_NE(text.find("\"wheelContacts\": [false, true], \"tiltSteering\": true"), std::string::npos);
+
+  const RecordingLoad back = parseRecording(text, "ride.json");
+  ASSERT_TRUE(back.recording) << back.error;
+  EXPECT_EQ(*back.recording, r);  // tilts and trail floats too, bit for bit
+  EXPECT_EQ(writeRecording(*back.recording), text);
+}
+
+TEST(RideRecording, RefusesDamagedFilesWithTheReason) {
+  const std::string good = writeRecording(sample());
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = good;
+    const size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return t.replace(at, from.size(), to);
+  };
+  const struct {
+    std::string text;
+    std::string reason;
+  } cases[] = {
+      {"not json", "not a JSON object"},
+      {replaced("\"format\": 1", "\"format\": 9"), "format 9 is not known"},
+      {replaced("[120, \"T\"]", "[120, \"TX\"]"), "unknown control letter 'X'"},
+      {replaced("[120, \"T\"]", "[0, \"T\"]"), "input run 1 must be"},
+      {replaced("[120, \"T\"]", "[119, \"T\"]"), "\"steps\" says 193, the inputs hold 192"},
+      {replaced("0.25]", "99]"), "the tilt must lie within"},
+      {replaced("[120, \"T\"]", "[99999999, \"T\"]"), "longer than half an hour"},
+      {replaced("\"wheelContacts\": [false, true]", "\"wheelContacts\": [1]"), "\"wheelContacts\" must be"},
+      {replaced("[50, 1.25, 0.051]", "[50, 1.25]"), "trail point 1 must be"},
+      {replaced("\"tiltSteering\": true", "\"tiltSteering\": 1"), "\"tiltSteering\" must be true or false"},
+      {replaced("\"stageHash\"", "\"hash\""), "no \"stageHash\""},
+  };
+  for (const auto& c : cases) {
+    const RecordingLoad r = parseRecording(c.text, "Snow-12.json");
+    EXPECT_FALSE(r.recording) << c.reason;
+    EXPECT_NE(r.error.find("Snow-12.json: "), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+  }
+}
+
+TEST(RideRecording, StageHashIgnoresSpellingButNotData) {
+  using nlohmann::json;
+  const json base = json::parse(R"({"name": "A", "finish": [180, 3, 0], "track": [{"kind": "flat", "length": 30}]})");
+  const json respelled =
+      json::parse(R"({ "track":[{"length":30.0,"kind":"flat"}], "finish":[180.0,3,0.0], "name":"A" })");
+  const json moved = json::parse(R"({"name": "A", "finish": [180, 3.5, 0], "track": [{"kind": "flat", "length": 30}]})");
+  EXPECT_EQ(stageHash(base), stageHash(respelled));
+  EXPECT_NE(stageHash(base), stageHash(moved));
+  EXPECT_EQ(stageHash(base).size(), 16u);
+}
+
+}  // namespace
+}  // namespace rr

@@ -1,0 +1,297 @@
+// stagevalidator: checks every stage's data and replays its proof headless.
+//
+//   stagevalidator [--env ENV [--stage N]] [--jobs N] [--assets DIR]
+//
+// Prints one table row per stage (finished or not, the time against the
+// timed mode's limit, coins collected of those placed, crashes) and below it
+// a line for every problem. Exit status 0 when every stage is sound and its
+// proof finishes within the limit; 1 otherwise; 2 for a bad command line.
+// Each replay runs in a process of its own (this program again, with
+// --replay-one), several at a time; the results do not depend on how many.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/RideRun.h"
+#include "bike/PhysicsVersion.h"
+#include "content/stages/StageFile.h"
+#include "session/RideRecording.h"
+#include "session/Timer.h"
+#include "stagetools/StageChecks.h"
+#include "stagetools/StageProofs.h"
+
+extern char** environ;
+
+namespace rr {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr float kStallDistance = 0.5f;  // metres: less progress than this is none
+
+struct Row {
+  StageRef ref;
+  std::string name;
+  int coinsPlaced = 0;
+  float limit = 0;  // seconds
+  std::vector<std::string> problems;  // each fails the stage
+  std::vector<std::string> notes;     // worth knowing, not failures
+  bool replayed = false;
+  ReplayReport replay;
+  bool ok() const {
+    return problems.empty() && replayed && replay.finished &&
+           static_cast<float>(replay.finishStep) * 0.02f <= limit;
+  }
+};
+
+std::string label(const StageRef& r) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s-%02d", r.environment.c_str(), r.stage);
+  return buf;
+}
+
+std::string at(int step, float x) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "step %d (%s s), x %.1f", step, stepsAsSeconds(step).c_str(),
+                static_cast<double>(x));
+  return buf;
+}
+
+// --replay-one: replays one proof and prints the report as one JSON line.
+int replayOne(const std::filesystem::path& proof) {
+  const RecordingLoad loaded = loadRecording(proof);
+  if (!loaded.recording) {
+    std::cout << json{{"error", loaded.error}}.dump() << "\n";
+    return 1;
+  }
+  const ReplayReport r = replayRecording(*loaded.recording, setupOf(*loaded.recording));
+  json j{{"error", r.error},         {"finished", r.finished}, {"finishStep", r.finishStep},
+         {"crashed", r.crashed},     {"crashStep", r.crashStep}, {"steps", r.steps},
+         {"end", {r.end.x, r.end.y}}, {"coins", r.coins}};
+  if (r.partedAt)
+    j["parted"] = {r.partedAt->step, r.partedAt->x, r.partedAt->y, r.recordedThere->x,
+                   r.recordedThere->y};
+  std::cout << j.dump() << "\n";
+  return 0;
+}
+
+// Runs this program with --replay-one in a process of its own.
+std::optional<ReplayReport> replayInChild(const std::filesystem::path& proof, std::string* error) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;  // no other child inherits it
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string file = proof.string();
+  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--replay-one"),
+                  const_cast<char*>(file.c_str()), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  if (spawned != 0) {
+    *error = "could not start the replay process";
+    return std::nullopt;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const json j = json::parse(out, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    *error = "the replay process ended without a report (exit status " +
+             std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+    return std::nullopt;
+  }
+  ReplayReport r;
+  r.error = j.value("error", "");
+  r.finished = j.value("finished", false);
+  r.finishStep = j.value("finishStep", -1);
+  r.crashed = j.value("crashed", false);
+  r.crashStep = j.value("crashStep", -1);
+  r.steps = j.value("steps", 0);
+  r.coins = j.value("coins", 0);
+  if (j.contains("end")) r.end = {j["end"][0].get<float>(), j["end"][1].get<float>(), 0};
+  if (j.contains("parted")) {
+    const json& p = j["parted"];
+    r.partedAt = TrailPoint{p[0].get<int>(), p[1].get<float>(), p[2].get<float>()};
+    r.recordedThere = TrailPoint{p[0].get<int>(), p[3].get<float>(), p[4].get<float>()};
+  }
+  return r;
+}
+
+void validate(Row& row, const stages::Stage& stage) {
+  for (std::string& p : checkStage(stage)) row.problems.push_back(std::move(p));
+  const std::filesystem::path proof = proofPath(row.ref);
+  if (!std::filesystem::exists(proof)) {
+    row.problems.push_back("no proof: " + proof.string() +
+                           " is missing (record a ride with F9, or run proofsearch)");
+    return;
+  }
+  const RecordingLoad loaded = loadRecording(proof);
+  if (!loaded.recording) {
+    row.problems.push_back("the proof cannot be read: " + loaded.error);
+    return;
+  }
+  const RideRecording& r = *loaded.recording;
+  if (r.environment != row.ref.environment || r.stage != row.ref.stage)
+    row.problems.push_back("the proof is a ride of " + label({r.environment, r.stage}));
+  std::string hashError;
+  const std::string hash = stageHashOfFile(stages::stageFilePath(row.ref.environment), row.ref.stage, &hashError);
+  // A stale proof fails only if it no longer finishes; either way it is named.
+  std::vector<std::string> stale;
+  if (hash != r.stageHash)
+    stale.push_back("the stage changed since its proof was recorded (stage hash " + hash +
+                    ", the proof's " + r.stageHash + ")");
+  if (r.physicsVersion != kPhysicsVersion)
+    stale.push_back("the proof was recorded with physics version " + std::to_string(r.physicsVersion) +
+                    ", this build has " + std::to_string(kPhysicsVersion));
+  std::string error;
+  std::optional<ReplayReport> report = replayInChild(proof, &error);
+  if (!report || !report->error.empty()) {
+    row.problems.push_back("replay: " + (report ? report->error : error));
+    row.problems.insert(row.problems.end(), stale.begin(), stale.end());
+    return;
+  }
+  row.replayed = true;
+  row.replay = *report;
+  const ReplayReport& rp = row.replay;
+  for (std::string& why : stale) (rp.finished ? row.notes : row.problems).push_back(std::move(why));
+  const auto parted = [&] {
+    if (!rp.partedAt) return std::string();
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "; it parted from the recorded ride by step %d (%s s): x %.2f, y %.2f, recorded x %.2f, y %.2f",
+                  rp.partedAt->step, stepsAsSeconds(rp.partedAt->step).c_str(),
+                  static_cast<double>(rp.partedAt->x), static_cast<double>(rp.partedAt->y),
+                  static_cast<double>(rp.recordedThere->x), static_cast<double>(rp.recordedThere->y));
+    return std::string(buf);
+  };
+  if (rp.crashed && !rp.finished) {
+    row.problems.push_back("the proof no longer finishes: the rider crashed at " + at(rp.crashStep, rp.end.x) + parted());
+  } else if (!rp.finished) {
+    // Where it stalled: the trail point after which the bike got no further.
+    TrailPoint stalled{0, rp.end.x, rp.end.y};
+    float best = -1e9f;
+    for (const TrailPoint& p : rp.trail)
+      if (p.x > best + kStallDistance) {
+        best = p.x;
+        stalled = p;
+      }
+    row.problems.push_back("the proof no longer finishes: the bike stalled by " + at(stalled.step, stalled.x) +
+                           " and was short of the finish at " + at(rp.steps, rp.end.x) + parted());
+  } else {
+    if (static_cast<float>(rp.finishStep) * 0.02f > row.limit)
+      row.problems.push_back("the proof finishes in " + stepsAsSeconds(rp.finishStep) +
+                             " s, over the limit of " + std::to_string(static_cast<int>(row.limit)) + " s");
+    if (!stale.empty())
+      row.notes.push_back("the proof still finishes" + parted() +
+                          "; refresh it (proofsearch, or record again)");
+  }
+}
+
+int usage(const std::string& what) {
+  std::cerr << "stagevalidator: " << what
+            << "\nusage: stagevalidator [--env ENV [--stage N]] [--jobs N] [--assets DIR]\n";
+  return 2;
+}
+
+int run(int argc, char** argv) {
+  std::string env;
+  int stage = -1;
+  int jobs = 2;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--replay-one" && more) return replayOne(argv[i + 1]);
+    if (a == "--env" && more) env = argv[++i];
+    else if (a == "--stage" && more) stage = std::atoi(argv[++i]);
+    else if (a == "--jobs" && more) jobs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--assets" && more) setenv("RAMPRIDER_ASSETS", argv[++i], 1);
+    else return usage("unknown option " + a);
+  }
+  const std::vector<std::string>& names = environmentNames();
+  if (!env.empty() && std::find(names.begin(), names.end(), env) == names.end())
+    return usage("no environment '" + env + "' (Marine, City, Desert or Snow)");
+  if (stage >= 0 && env.empty()) return usage("--stage needs --env");
+
+  std::vector<Row> rows;
+  std::vector<stages::Stage> data;
+  std::vector<std::string> fileProblems;
+  for (const std::string& e : names) {
+    if (!env.empty() && e != env) continue;
+    const stages::LoadResult loaded = stages::loadStageFile(stages::stageFilePath(e));
+    if (!loaded.file) {
+      fileProblems.push_back(loaded.error);
+      continue;
+    }
+    const auto& list = loaded.file->stages;
+    if (stage >= 0 && static_cast<size_t>(stage) >= list.size())
+      fileProblems.push_back(e + " has no stage " + std::to_string(stage));
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (stage >= 0 && static_cast<int>(i) != stage) continue;
+      Row row;
+      row.ref = {e, static_cast<int>(i)};
+      row.name = list[i].name;
+      row.coinsPlaced = static_cast<int>(std::count_if(list[i].items.begin(), list[i].items.end(),
+                                                       [](const stages::Item& it) { return it.kind == stages::ItemKind::kCoin; }));
+      const Timer::Limit limit = Timer::limitFor(static_cast<int>(i));
+      row.limit = limit.minutes * 60 + limit.seconds;
+      rows.push_back(std::move(row));
+      data.push_back(list[i]);
+    }
+  }
+
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < jobs; ++t)
+    workers.emplace_back([&] {
+      for (size_t i; (i = next++) < rows.size();) validate(rows[i], data[i]);
+    });
+  for (std::thread& w : workers) w.join();
+
+  std::printf("%-10s %-22s %-9s %8s %6s %7s %-7s\n", "stage", "name", "result", "time", "limit",
+              "coins", "crash");
+  int failed = 0;
+  for (const Row& row : rows) {
+    const ReplayReport& r = row.replay;
+    const std::string result = !row.replayed ? "-" : r.finished ? "finished" : "no";
+    const std::string time = row.replayed && r.finished ? stepsAsSeconds(r.finishStep) + " s" : "-";
+    const std::string coins = row.replayed ? std::to_string(r.coins) + "/" + std::to_string(row.coinsPlaced) : "-";
+    const std::string crash = !row.replayed ? "-" : r.crashed ? "at " + stepsAsSeconds(r.crashStep) + " s" : "none";
+    std::printf("%-10s %-22.22s %-9s %8s %4d s %7s %-7s %s\n", label(row.ref).c_str(), row.name.c_str(),
+                result.c_str(), time.c_str(), static_cast<int>(row.limit), coins.c_str(), crash.c_str(),
+                row.ok() ? "ok" : "FAIL");
+    for (const std::string& p : row.problems) std::printf("    %s: %s\n", label(row.ref).c_str(), p.c_str());
+    for (const std::string& p : row.notes) std::printf("    %s: note: %s\n", label(row.ref).c_str(), p.c_str());
+    if (!row.ok()) ++failed;
+  }
+  for (const std::string& p : fileProblems) std::printf("    %s\n", p.c_str());
+  std::printf("%zu stages, %d failed%s\n", rows.size(), failed,
+              fileProblems.empty() ? "" : ", and stage files with problems");
+  return failed || !fileProblems.empty() ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace rr
+
+int main(int argc, char** argv) { return rr::run(argc, argv); }
