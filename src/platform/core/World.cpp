@@ -47,6 +47,7 @@ void World::attach(GameObject& owner, std::unique_ptr<Component> component) {
   c.order_ = nextOrder_++;
   owner.components_.push_back(std::move(component));
   if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+  for (ComponentIndexBase* index : indexList_) index->added(c);
   if (batchDepth_ > 0) {
     c.queued_ = true;
     pendingCreate_.push_back(&c);
@@ -188,6 +189,7 @@ void World::teardown(Component& c) {
   }
   if (c.created_) c.onDestroyed();
   if (!alive) return;
+  for (ComponentIndexBase* index : indexList_) index->removed(c);
   c.setDestroyed();
   if (c.queued_) std::replace(pendingCreate_.begin(), pendingCreate_.end(), &c,
                               static_cast<Component*>(nullptr));
@@ -240,6 +242,10 @@ void World::teardown(GameObject& root) {
     if (!o) continue;
     o->transform().parent_ = nullptr;
     o->transform().children_.clear();
+    // Components that hooks added to the dying tree after its teardown go unhooked.
+    for (const auto& c : o->components_)
+      if (c->isAlive())
+        for (ComponentIndexBase* index : indexList_) index->removed(*c);
     o->expire();
     auto it = std::find_if(objects_.begin(), objects_.end(),
                            [&](const auto& p) { return p.get() == o; });
@@ -253,6 +259,7 @@ void World::compact() {
   needsCompact_ = false;
   std::erase(objects_, nullptr);
   std::erase(behaviours_, nullptr);
+  for (ComponentIndexBase* index : indexList_) index->compact();
 }
 
 void World::destroySceneObjects() {
