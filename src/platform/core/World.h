@@ -147,6 +147,10 @@ class World {
   Engine& engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;
+  // Creation orders of the entries above (ascending, kept when an entry is
+  // cleared), so a teardown finds its entry without a search through all.
+  std::vector<uint64_t> objectOrders_;
+  std::vector<uint64_t> behaviourOrders_;
   std::vector<Component*> pendingCreate_;
   std::vector<TimedDestroy> pendingDestroys_;
   std::vector<WorldObserver*> observers_;
