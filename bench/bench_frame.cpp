@@ -83,5 +83,22 @@ void BM_SceneLoadWith1000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoadWith1000Objects);
 
+// Leaving a level tears down every stored stage: one big tree.
+void BM_SceneReloadWithStoredTree(benchmark::State& state) {
+  Rig rig;
+  const int count = static_cast<int>(state.range(0));
+  rig.engine.scenes().add("Stored", [count](World& w) {
+    GameObject& stored = w.create("Stages");
+    stored.setActive(false);
+    for (int i = 0; i < count; ++i)
+      w.create("Prop", &stored.transform()).addComponent<Spinner>();
+  });
+  for (auto _ : state) {
+    rig.engine.scenes().load("Stored");
+    rig.engine.frame(1.0 / 60.0);
+  }
+}
+BENCHMARK(BM_SceneReloadWithStoredTree)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace rr
