@@ -8,9 +8,8 @@ namespace rr {
 void AnimationSystem::applyAnimation() {
   const float dt = engine_.time().deltaTime();
   std::vector<Ref<Animator>> running;
-  for (GameObject* o : engine_.world().objects())
-    for (Animator* a : o->getComponents<Animator>())
-      if (a->isActiveAndEnabled()) running.emplace_back(a);
+  for (Animator* a : engine_.world().componentsOf<Animator>())
+    if (a && a->isActiveAndEnabled()) running.emplace_back(a);
   // An event may switch off or destroy controllers further down the list.
   for (const Ref<Animator>& r : running)
     if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->advance(dt);

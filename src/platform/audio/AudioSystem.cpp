@@ -114,8 +114,9 @@ void AudioSystem::sync() {
   }
   alListenerfv(AL_POSITION, pos);
   alListenerfv(AL_ORIENTATION, orientation);
-  for (GameObject* o : engine_.world().objects())
-    for (AudioSource* s : o->getComponents<AudioSource>()) s->sync(*this);
+  const std::vector<AudioSource*> sources = engine_.world().componentsOf<AudioSource>();
+  for (AudioSource* s : sources)
+    if (s) s->sync(*this);
 }
 
 std::vector<float> AudioSystem::render(int frames) {

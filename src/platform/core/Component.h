@@ -52,6 +52,8 @@ class Component : public Object {
   void setEnabled(bool on);
   // Enabled and on an object active in the hierarchy.
   bool isActiveAndEnabled() const;
+  // Creation order across the world (components and objects share the count).
+  uint64_t creationOrder() const { return order_; }
 
   // Lifecycle hooks every component can use.
   virtual void onCreated() {}

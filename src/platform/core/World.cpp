@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -18,6 +19,7 @@ void collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
 World::~World() { destroyAll(); }
 
 GameObject& World::create(std::string name, Transform* parent) {
+  objectOrders_.push_back(nextOrder_);
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextOrder_++));
   GameObject& o = *objects_.back();
   if (parent) o.transform().setParent(parent, false);
@@ -46,7 +48,11 @@ void World::attach(GameObject& owner, std::unique_ptr<Component> component) {
   c.owner_ = &owner;
   c.order_ = nextOrder_++;
   owner.components_.push_back(std::move(component));
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    behaviours_.push_back(b);
+    behaviourOrders_.push_back(c.order_);
+  }
+  for (ComponentIndexBase* index : indexList_) index->added(c);
   if (batchDepth_ > 0) {
     c.queued_ = true;
     pendingCreate_.push_back(&c);
@@ -184,10 +190,15 @@ void World::teardown(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     engine_.scheduler().cancelInvoke(*b);
     engine_.scheduler().stopAll(*b);
-    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    const auto at = std::lower_bound(behaviourOrders_.begin(), behaviourOrders_.end(), c.order_);
+    if (at != behaviourOrders_.end() && *at == c.order_) {
+      Behaviour*& entry = behaviours_[static_cast<size_t>(at - behaviourOrders_.begin())];
+      if (entry == b) entry = nullptr;
+    }
   }
   if (c.created_) c.onDestroyed();
   if (!alive) return;
+  for (ComponentIndexBase* index : indexList_) index->removed(c);
   c.setDestroyed();
   if (c.queued_) std::replace(pendingCreate_.begin(), pendingCreate_.end(), &c,
                               static_cast<Component*>(nullptr));
@@ -221,13 +232,19 @@ void World::teardown(GameObject& root) {
     while (r && !r->components_.empty()) teardown(*r->components_.front());
   }
   // Children that hooks created under the dying tree go with it.
+  std::unordered_map<const GameObject*, size_t> place;
+  place.reserve(subtree.size());
+  for (size_t i = 0; i < subtree.size(); ++i) place.emplace(subtree[i], i);
+  auto inTree = [&](const GameObject& c) {
+    const auto it = place.find(&c);
+    return it != place.end() && refs[it->second] == &c;  // not an expired one's address reused
+  };
   for (auto& r : refs) {
     if (!r) continue;
     const std::vector<Transform*> children = r->transform().children();
     for (Transform* child : children) {
       GameObject& c = child->gameObject();
-      if (std::none_of(refs.begin(), refs.end(), [&](const Ref<GameObject>& x) { return x == &c; }))
-        teardown(c);
+      if (!inTree(c)) teardown(c);
     }
   }
   if (GameObject* o = root.isDestroyed() ? nullptr : &root) {
@@ -240,10 +257,16 @@ void World::teardown(GameObject& root) {
     if (!o) continue;
     o->transform().parent_ = nullptr;
     o->transform().children_.clear();
+    // Components that hooks added to the dying tree after its teardown go unhooked.
+    for (const auto& c : o->components_)
+      if (c->isAlive())
+        for (ComponentIndexBase* index : indexList_) index->removed(*c);
     o->expire();
-    auto it = std::find_if(objects_.begin(), objects_.end(),
-                           [&](const auto& p) { return p.get() == o; });
-    if (it != objects_.end()) it->reset();
+    const auto at = std::lower_bound(objectOrders_.begin(), objectOrders_.end(), o->creationOrder());
+    if (at != objectOrders_.end() && *at == o->creationOrder()) {
+      std::unique_ptr<GameObject>& entry = objects_[static_cast<size_t>(at - objectOrders_.begin())];
+      if (entry.get() == o) entry.reset();
+    }
   }
   needsCompact_ = true;
 }
@@ -251,8 +274,23 @@ void World::teardown(GameObject& root) {
 void World::compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
-  std::erase(objects_, nullptr);
-  std::erase(behaviours_, nullptr);
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (!objects_[i]) continue;
+    if (kept != i) objects_[kept] = std::move(objects_[i]);
+    objectOrders_[kept++] = objectOrders_[i];
+  }
+  objects_.resize(kept);
+  objectOrders_.resize(kept);
+  kept = 0;
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    if (!behaviours_[i]) continue;
+    behaviours_[kept] = behaviours_[i];
+    behaviourOrders_[kept++] = behaviourOrders_[i];
+  }
+  behaviours_.resize(kept);
+  behaviourOrders_.resize(kept);
+  for (ComponentIndexBase* index : indexList_) index->compact();
 }
 
 void World::destroySceneObjects() {

@@ -7,8 +7,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/core/ComponentIndex.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Template.h"
@@ -80,6 +83,23 @@ class World {
   }
   size_t objectCount() const;
 
+  // Every live component of kind T in the order of a walk over objects() and
+  // their components; entries may be null. Kept up to date from the first call on.
+  template <class T>
+  const std::vector<T*>& componentsOf() const {
+    std::unique_ptr<ComponentIndexBase>& slot = indexes_[std::type_index(typeid(T))];
+    if (!slot) {
+      auto index = std::make_unique<ComponentIndex<T>>();
+      for (const auto& o : objects_)
+        if (o && !o->isDestroyed())
+          for (const auto& c : o->components_)
+            if (c->isAlive()) index->added(*c);
+      slot = std::move(index);
+      indexList_.push_back(slot.get());
+    }
+    return static_cast<ComponentIndex<T>&>(*slot).items();
+  }
+
   // Behaviours in creation order; entries may be null (torn down this frame).
   const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
@@ -127,9 +147,16 @@ class World {
   Engine& engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Behaviour*> behaviours_;
+  // Creation orders of the entries above (ascending, kept when an entry is
+  // cleared), so a teardown finds its entry without a search through all.
+  std::vector<uint64_t> objectOrders_;
+  std::vector<uint64_t> behaviourOrders_;
   std::vector<Component*> pendingCreate_;
   std::vector<TimedDestroy> pendingDestroys_;
   std::vector<WorldObserver*> observers_;
+  // Made on first use, by lookups that are const to their callers.
+  mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndexBase>> indexes_;
+  mutable std::vector<ComponentIndexBase*> indexList_;  // the same, in the order they were made
   uint64_t nextOrder_ = 1;
   int batchDepth_ = 0;
   bool needsCompact_ = false;

@@ -23,11 +23,10 @@ Camera* exchangeCurrentCamera(Camera* camera) {
 Camera* Camera::current() { return gCurrent; }
 
 Camera* Camera::main(const World& world) {
-  for (GameObject* o : world.objects()) {
-    if (!o->activeInHierarchy() || !o->compareTag("MainCamera")) continue;
-    for (Camera* c : o->getComponents<Camera>())
-      if (c->enabled()) return c;
-  }
+  for (Camera* c : world.componentsOf<Camera>())
+    if (c && c->enabled() && c->gameObject().compareTag("MainCamera") &&
+        c->gameObject().activeInHierarchy())
+      return c;
   return nullptr;
 }
 

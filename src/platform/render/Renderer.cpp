@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -144,11 +145,10 @@ const GlProgram* Renderer::program(const std::string& name) {
 
 Light* Renderer::mainLight(World& world) const {
   Light* best = nullptr;
-  for (GameObject* o : world.objects()) {
-    if (!o->activeInHierarchy()) continue;
-    for (Light* l : o->getComponents<Light>())
-      if (l->enabled() && (!best || l->intensity > best->intensity)) best = l;
-  }
+  for (Light* l : world.componentsOf<Light>())
+    if (l && l->enabled() && (!best || l->intensity > best->intensity) &&
+        l->gameObject().activeInHierarchy())
+      best = l;
   return best;
 }
 
@@ -157,11 +157,8 @@ void Renderer::draw() {
   if (!active()) return;
   prepareContext();
   std::vector<Camera*> cameras;
-  for (GameObject* o : engine_.world().objects()) {
-    if (!o->activeInHierarchy()) continue;
-    for (Camera* c : o->getComponents<Camera>())
-      if (c->enabled()) cameras.push_back(c);
-  }
+  for (Camera* c : engine_.world().componentsOf<Camera>())
+    if (c && c->enabled() && c->gameObject().activeInHierarchy()) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   std::vector<Ref<Camera>> refs(cameras.begin(), cameras.end());
@@ -184,20 +181,32 @@ void Renderer::render(Camera& camera) {
   std::vector<Ref<MeshRenderer>> meshes;
   std::vector<Ref<ParticleSystem>> emitters;
   std::vector<Ref<GameObject>> hooked;
-  for (GameObject* o : world.objects()) {
-    if (!o->activeInHierarchy() || !(camera.cullingMask & (1u << o->layer()))) continue;
-    bool drawn = false;
-    for (MeshRenderer* r : o->getComponents<MeshRenderer>())
-      if (r->enabled() && r->mesh() && r->sharedMaterial() && inView(*r, cullViewProj)) {
-        meshes.emplace_back(r);
-        drawn = true;
-      }
-    for (ParticleSystem* p : o->getComponents<ParticleSystem>())
-      if (p->enabled() && p->particleCount() > 0) {
-        emitters.emplace_back(p);
-        drawn = true;
-      }
-    if (drawn) hooked.emplace_back(o);
+  auto seen = [&](const GameObject& o) {
+    return o.activeInHierarchy() && (camera.cullingMask & (1u << o.layer()));
+  };
+  std::vector<GameObject*> meshOwners;
+  for (MeshRenderer* r : world.componentsOf<MeshRenderer>())
+    if (r && r->enabled() && r->mesh() && r->sharedMaterial() && seen(r->gameObject()) &&
+        inView(*r, cullViewProj)) {
+      meshes.emplace_back(r);
+      meshOwners.push_back(&r->gameObject());
+    }
+  std::vector<GameObject*> emitterOwners;
+  for (ParticleSystem* p : world.componentsOf<ParticleSystem>())
+    if (p && p->enabled() && p->particleCount() > 0 && seen(p->gameObject())) {
+      emitters.emplace_back(p);
+      emitterOwners.push_back(&p->gameObject());
+    }
+  // The objects that carry either, once each, in creation order (both lists are in it).
+  {
+    auto byOrder = [](const GameObject* a, const GameObject* b) {
+      return a->creationOrder() < b->creationOrder();
+    };
+    std::vector<GameObject*> owners;
+    std::merge(meshOwners.begin(), meshOwners.end(), emitterOwners.begin(), emitterOwners.end(),
+               std::back_inserter(owners), byOrder);
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    hooked.assign(owners.begin(), owners.end());
   }
   for (const Ref<GameObject>& o : hooked) {
     if (!o) continue;
@@ -359,16 +368,14 @@ void Renderer::renderShadowMap(World& world, Camera& reference, Light& light) {
   glDisable(GL_BLEND);
   glUseProgram(p->id());
   uniform(*p, "u_viewProj", lightViewProj);
-  for (GameObject* o : world.objects()) {
-    if (!o->activeInHierarchy()) continue;
-    for (MeshRenderer* r : o->getComponents<MeshRenderer>()) {
-      if (!r->enabled() || !r->castShadows || !r->mesh() || !r->sharedMaterial()) continue;
-      if (r->sharedMaterial()->blend != BlendMode::kOpaque) continue;
-      if (!r->mesh()->bindForDraw()) continue;
-      uniform(*p, "u_model", localToWorldMatrix(r->transform()));
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r->mesh()->indices.size()), GL_UNSIGNED_INT, nullptr);
-      ++stats_.drawCalls;
-    }
+  for (MeshRenderer* r : world.componentsOf<MeshRenderer>()) {
+    if (!r || !r->enabled() || !r->castShadows || !r->mesh() || !r->sharedMaterial()) continue;
+    if (r->sharedMaterial()->blend != BlendMode::kOpaque) continue;
+    if (!r->gameObject().activeInHierarchy()) continue;
+    if (!r->mesh()->bindForDraw()) continue;
+    uniform(*p, "u_model", localToWorldMatrix(r->transform()));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r->mesh()->indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
   }
 }
 

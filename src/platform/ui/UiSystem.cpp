@@ -50,8 +50,11 @@ UiSystem::~UiSystem() = default;  // InputListener leaves the input, if it is st
 
 std::vector<GameObject*> UiSystem::canvasRoots() const {
   std::vector<GameObject*> roots;
-  for (GameObject* o : engine_.world().objects()) {
-    if (!o->getComponent<Canvas>() || !o->activeInHierarchy()) continue;
+  for (Canvas* canvas : engine_.world().componentsOf<Canvas>()) {
+    if (!canvas) continue;
+    GameObject* o = &canvas->gameObject();
+    // An object's canvases sit side by side in the list: count the object once.
+    if ((!roots.empty() && roots.back() == o) || !o->activeInHierarchy()) continue;
     const Transform* parent = o->transform().parent();
     if (parent && parent->gameObject().getComponentInParent<Canvas>(true)) continue;
     roots.push_back(o);

@@ -131,6 +131,29 @@ TEST_F(CameraRenderTest, AboutToBeDrawnRunsOncePerCameraThatDrawsTheObject) {
   EXPECT_EQ(watcher_->calls, 4) << "a disabled renderer is not drawn";
 }
 
+// Objects are told in creation order, once each, whatever order their renderers came in.
+TEST_F(CameraRenderTest, AboutToBeDrawnGoesInObjectOrderOncePerObject) {
+  std::vector<std::string> told;
+  class Named : public Behaviour {
+   public:
+    explicit Named(std::vector<std::string>& out) : out_(out) {}
+    void onAboutToBeDrawn() override { out_.push_back(gameObject().name()); }
+
+   private:
+    std::vector<std::string>& out_;
+  };
+  GameObject& a = world().create("A");
+  GameObject& b = world().create("B");
+  GameObject& c = world().create("C");
+  for (GameObject* o : {&c, &b, &a}) {
+    o->addComponent<Named>(told);
+    o->addComponent<MeshRenderer>(Mesh::box(), std::make_shared<Material>("Lit"));
+  }
+  a.addComponent<MeshRenderer>(Mesh::box(), std::make_shared<Material>("Lit"));
+  step();
+  EXPECT_EQ(told, (std::vector<std::string>{"A", "B", "C"}));
+}
+
 // Draws a disabled camera into a texture from inside the hook, as mirrors do.
 class MirrorLike : public Behaviour {
  public:
