@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "content/FrontEndWidgets.h"
+#include "content/UiWidgets.h"
 #include "content/stages/StageBuilder.h"
 #include "content/stages/StageFile.h"
 #include "frontend/LevelModeMannager.h"
@@ -36,7 +36,7 @@
 
 namespace rr {
 
-using namespace frontend;
+using namespace widgets;
 
 namespace {
 
