@@ -244,6 +244,7 @@ constexpr UiColor kCoin{1.0f, 0.82f, 0.2f, 1};
 
 using widgets::flatButton;
 using widgets::label;
+using widgets::textOn;
 using widgets::uiObject;
 
 // A button that plays the click and then calls `operation` on `target`.
@@ -332,12 +333,7 @@ GarageScreen buildGarageScreen(World& world, const char* panelName, GameObject& 
   coins.addComponent<UiImage>().color = {0.12f, 0.14f, 0.2f, 1};
   coinIcon(world, coins, {0, 0.5f}, {12, 0}, 44);
   GameObject& coinsLabel = uiObject(world, "TotalCoinsText", coins, {1, 0.5f}, {-16, 0}, {140, 62});
-  Text& coinsText = coinsLabel.addComponent<Text>();
-  coinsText.fontSize = 32;
-  coinsText.bold = true;
-  coinsText.color = kCoin;
-  coinsText.alignment = TextAnchor::kMiddleRight;
-  coinsText.raycastTarget = false;
+  Text& coinsText = textOn(coinsLabel, "", 32, kCoin, TextAnchor::kMiddleRight);
 
   Button& left = button(world, "Left", panel, {0, 0.5f}, {24, 0}, {110, 130}, "<", kArrow, manager,
                         text.leftOperation, {"left", "a", "gamepad dpleft"}, 72);
@@ -351,12 +347,7 @@ GarageScreen buildGarageScreen(World& world, const char* panelName, GameObject& 
   price.addComponent<UiImage>().color = kBar;
   coinIcon(world, price, {0, 0.5f}, {16, 0}, 40);
   GameObject& priceLabel = uiObject(world, "PriceText", price, {0.5f, 0.5f}, {22, 0}, {220, 64});
-  Text& priceText = priceLabel.addComponent<Text>();
-  priceText.fontSize = 36;
-  priceText.bold = true;
-  priceText.color = kCoin;
-  priceText.alignment = TextAnchor::kMiddleCenter;
-  priceText.raycastTarget = false;
+  Text& priceText = textOn(priceLabel, "", 36, kCoin, TextAnchor::kMiddleCenter);
 
   Button& buy = button(world, "Buy", panel, {0.5f, 0}, {0, 72}, {280, 80}, "BUY", kBuy, manager,
                        "BuyBtnFunction", {"b", "return", "gamepad a"}, 36);

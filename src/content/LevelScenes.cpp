@@ -314,17 +314,17 @@ Animator& gamePlayAnimator(GameObject& canvas) {
   return a;
 }
 
-void buildLight(World& world, const stages::Look& look) {
+}  // namespace
+
+void addSun(World& world, const stages::Look& look, float shadowStrength) {
   GameObject& sun = world.create("Sun");
   sun.transform().setEulerAngles(look.sunAngles);
   Light& light = sun.addComponent<Light>();
   light.color = look.sunColor;
   light.intensity = look.sunIntensity;
   light.shadows = LightShadows::kSoft;
-  light.shadowStrength = 0.7f;
+  light.shadowStrength = shadowStrength;
 }
-
-}  // namespace
 
 bool isLevelScene(std::string_view sceneName) {
   return sceneName == "Marine" || sceneName == "City" || sceneName == "Desert" || sceneName == "Snow";
@@ -360,7 +360,7 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   const stages::StageFile file = loaded.file.value_or(stages::StageFile{});
 
   if (Renderer* renderer = Renderer::of(world.engine())) stages::applyLook(*renderer, file.look);
-  buildLight(world, file.look);
+  addSun(world, file.look, 0.7f);
   GameObject& rig = buildCameraRig(world);
   stages::buildBackdrop(world, file.look);
 

@@ -30,9 +30,7 @@ GameObject& filler(World& world, std::string name, GameObject& parent, float ins
   return o;
 }
 
-Text& label(World& world, GameObject& parent, std::string text, float size, UiColor colour,
-            std::string name, TextAnchor alignment) {
-  GameObject& o = filler(world, std::move(name), parent);
+Text& textOn(GameObject& o, std::string text, float size, UiColor colour, TextAnchor alignment) {
   Text& t = o.addComponent<Text>();
   t.setText(std::move(text));
   t.fontSize = size;
@@ -41,6 +39,11 @@ Text& label(World& world, GameObject& parent, std::string text, float size, UiCo
   t.alignment = alignment;
   t.raycastTarget = false;
   return t;
+}
+
+Text& label(World& world, GameObject& parent, std::string text, float size, UiColor colour,
+            std::string name, TextAnchor alignment) {
+  return textOn(filler(world, std::move(name), parent), std::move(text), size, colour, alignment);
 }
 
 GameObject& decal(World& world, std::string name, GameObject& parent, UiPoint2 anchor,

@@ -36,6 +36,9 @@ GameObject& uiObject(World& world, std::string name, GameObject& parent, UiPoint
                      UiPoint2 position, UiPoint2 size);
 // A UI object filling its parent.
 GameObject& filler(World& world, std::string name, GameObject& parent, float inset = 0);
+// Bold text on `o` itself (it catches no presses).
+Text& textOn(GameObject& o, std::string text, float size, UiColor colour,
+             TextAnchor alignment = TextAnchor::kMiddleCenter);
 // A bold label filling `parent` (it catches no presses).
 Text& label(World& world, GameObject& parent, std::string text, float size, UiColor colour,
             std::string name = "Label", TextAnchor alignment = TextAnchor::kMiddleCenter);
