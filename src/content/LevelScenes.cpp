@@ -42,6 +42,7 @@ constexpr UiColor kPanelColour{0.06f, 0.08f, 0.13f, 0.92f};
 
 using widgets::flatButton;
 using widgets::label;
+using widgets::textOn;
 using widgets::uiObject;
 
 // A press-and-hold control: true on press, false on release.
@@ -131,12 +132,7 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
   GameObject& caption = uiObject(world, "Caption", badge, {0.5f, 1}, {0, -4}, {150, 26});
   label(world, caption, "STAGE", 20, kAccent);
   GameObject& counter = uiObject(world, "LevelCounterTxt", badge, {0.5f, 0}, {0, 4}, {150, 50});
-  Text& counterText = counter.addComponent<Text>();
-  counterText.fontSize = 40;
-  counterText.bold = true;
-  counterText.color = UiColor::white();
-  counterText.alignment = TextAnchor::kMiddleCenter;
-  counterText.raycastTarget = false;
+  Text& counterText = textOn(counter, "", 40, UiColor::white());
   gm.LevelCounterTxt = counterText;
 
   // Top middle: the progress bar (read-only for the player).
