@@ -1,6 +1,7 @@
 #include "content/AdsContent.h"
 
 #include "ads/MyAdmobAds_Manager.h"
+#include "content/UiWidgets.h"
 #include "platform/core/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -10,28 +11,13 @@
 namespace rr {
 namespace {
 
+using widgets::filler;
+using widgets::kWhite;
+using widgets::label;
+using widgets::uiObject;
+
 // Above every screen's UI, below the advert itself.
 constexpr int kAdBreakSortOrder = 900;
-
-GameObject& uiChild(World& world, const std::string& name, GameObject& parent) {
-  GameObject& o = world.create(name, &parent.transform());
-  o.setLayer(5);
-  return o;
-}
-
-Text& caption(World& world, GameObject& parent, const std::string& name, const std::string& s,
-              float size, UiColor color, bool bold) {
-  GameObject& o = uiChild(world, name, parent);
-  o.addComponent<RectTransform>().stretch();
-  Text& t = o.addComponent<Text>();
-  t.setText(s);
-  t.fontSize = size;
-  t.bold = bold;
-  t.color = color;
-  t.alignment = TextAnchor::kMiddleCenter;
-  t.raycastTarget = false;
-  return t;
-}
 
 // A full-screen cover that keeps presses off the screen below while the advert is coming.
 GameObject& buildBreak(World& world, const std::string& name, const std::string& title,
@@ -39,27 +25,22 @@ GameObject& buildBreak(World& world, const std::string& name, const std::string&
   GameObject& root = world.create(name);
   root.setLayer(5);
   root.addComponent<Canvas>().sortOrder = kAdBreakSortOrder;
-  GameObject& cover = uiChild(world, "Cover", root);
-  cover.addComponent<RectTransform>().stretch();
-  cover.addComponent<Panel>().color = backdrop;
-  GameObject& box = uiChild(world, "Box", root);
-  box.addComponent<RectTransform>().anchorAt({0.5f, 0.5f}, {0, 0}, {560, 170});
+  filler(world, "Cover", root).addComponent<Panel>().color = backdrop;
+  GameObject& box = uiObject(world, "Box", root, {0.5f, 0.5f}, {0, 0}, {560, 170});
   box.addComponent<UiImage>().color = {0.08f, 0.09f, 0.12f, 0.95f};
-  GameObject& stripe = uiChild(world, "Stripe", box);
+  GameObject& stripe = world.create("Stripe", &box.transform());
+  stripe.setLayer(5);
   auto& r = stripe.addComponent<RectTransform>();
   r.anchorMin = {0, 1};
   r.anchorMax = {1, 1};
   r.pivot = {0.5f, 1};
   r.sizeDelta = {0, 8};
   stripe.addComponent<UiImage>().color = accent;
-  GameObject& words = uiChild(world, "Words", box);
-  words.addComponent<RectTransform>().stretch(18);
-  GameObject& top = uiChild(world, "Title", words);
-  top.addComponent<RectTransform>().anchorAt({0.5f, 1}, {0, -12}, {520, 60});
-  caption(world, top, "Label", title, 40, {1, 1, 1, 1}, true);
-  GameObject& bottom = uiChild(world, "Line", words);
-  bottom.addComponent<RectTransform>().anchorAt({0.5f, 0}, {0, 14}, {520, 40});
-  caption(world, bottom, "Label", line, 22, {0.78f, 0.8f, 0.86f, 1}, false);
+  GameObject& words = filler(world, "Words", box, 18);
+  GameObject& top = uiObject(world, "Title", words, {0.5f, 1}, {0, -12}, {520, 60});
+  label(world, top, title, 40, kWhite);
+  GameObject& bottom = uiObject(world, "Line", words, {0.5f, 0}, {0, 14}, {520, 40});
+  label(world, bottom, line, 22, {0.78f, 0.8f, 0.86f, 1}).bold = false;
   return root;
 }
 

@@ -5,7 +5,8 @@
 #include <array>
 #include <string>
 
-#include "content/FrontEndWidgets.h"
+#include "content/LevelScenes.h"
+#include "content/UiWidgets.h"
 #include "content/stages/StageBuilder.h"
 #include "content/stages/StageFile.h"
 #include "frontend/LevelModeMannager.h"
@@ -22,7 +23,6 @@
 #include "platform/os/OsServices.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -36,7 +36,7 @@
 
 namespace rr {
 
-using namespace frontend;
+using namespace widgets;
 
 namespace {
 
@@ -54,13 +54,7 @@ void environmentBackdrop(World& world, std::string_view levelScene, Vector3 came
     stages::applyLook(*renderer, look);
     renderer->settings().fog = look.fogDensity > 0;
   }
-  GameObject& sun = world.create("Sun");
-  sun.transform().setEulerAngles(look.sunAngles);
-  Light& light = sun.addComponent<Light>();
-  light.color = look.sunColor;
-  light.intensity = look.sunIntensity;
-  light.shadows = LightShadows::kSoft;
-  light.shadowStrength = 0.6f;
+  addSun(world, look, 0.6f);
   stages::buildBackdrop(world, look);
   if (floor) {
     // The plain leaves the track's strip open; close it where the camera looks.

@@ -8,6 +8,7 @@
 
 #include "cameras/garagecamer.h"
 #include "content/LevelScenes.h"
+#include "content/UiWidgets.h"
 #include "content/bikes/BikeDisplay.h"
 #include "garage/BikeRotate.h"
 #include "garage/GarageMannager.h"
@@ -241,39 +242,21 @@ constexpr UiColor kArrow{0.08f, 0.1f, 0.14f, 0.7f};
 constexpr UiColor kBuy{0.16f, 0.66f, 0.32f, 1};
 constexpr UiColor kCoin{1.0f, 0.82f, 0.2f, 1};
 
-GameObject& uiObject(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
-                     UiPoint2 position, UiPoint2 size) {
-  GameObject& o = world.create(std::move(name), &parent.transform());
-  o.addComponent<RectTransform>().anchorAt(anchor, position, size);
-  return o;
-}
-
-Text& label(World& world, GameObject& parent, std::string text, float size, UiColor colour,
-            std::string name = "Label", TextAnchor alignment = TextAnchor::kMiddleCenter) {
-  GameObject& o = world.create(std::move(name), &parent.transform());
-  o.addComponent<RectTransform>().stretch();
-  Text& t = o.addComponent<Text>();
-  t.setText(std::move(text));
-  t.fontSize = size;
-  t.bold = true;
-  t.color = colour;
-  t.alignment = alignment;
-  t.raycastTarget = false;
-  return t;
-}
+using widgets::flatButton;
+using widgets::label;
+using widgets::textOn;
+using widgets::uiObject;
 
 // A button that plays the click and then calls `operation` on `target`.
 Button& button(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
                UiPoint2 position, UiPoint2 size, const std::string& caption, UiColor colour,
                GameObject& target, const char* operation, std::vector<std::string> keys,
                float textSize = 30) {
-  GameObject& o = uiObject(world, std::move(name), parent, anchor, position, size);
-  o.addComponent<UiImage>().color = colour;
-  Button& b = o.addComponent<Button>();
+  Button& b = flatButton(world, std::move(name), parent, anchor, position, size, caption, colour,
+                         textSize);
   b.onClick.bind(target, "OnClickBtnSoundFunction");
   b.onClick.bind(target, operation);
   b.shortcutKeys = std::move(keys);
-  label(world, o, caption, textSize, UiColor::white());
   return b;
 }
 
@@ -350,12 +333,7 @@ GarageScreen buildGarageScreen(World& world, const char* panelName, GameObject& 
   coins.addComponent<UiImage>().color = {0.12f, 0.14f, 0.2f, 1};
   coinIcon(world, coins, {0, 0.5f}, {12, 0}, 44);
   GameObject& coinsLabel = uiObject(world, "TotalCoinsText", coins, {1, 0.5f}, {-16, 0}, {140, 62});
-  Text& coinsText = coinsLabel.addComponent<Text>();
-  coinsText.fontSize = 32;
-  coinsText.bold = true;
-  coinsText.color = kCoin;
-  coinsText.alignment = TextAnchor::kMiddleRight;
-  coinsText.raycastTarget = false;
+  Text& coinsText = textOn(coinsLabel, "", 32, kCoin, TextAnchor::kMiddleRight);
 
   Button& left = button(world, "Left", panel, {0, 0.5f}, {24, 0}, {110, 130}, "<", kArrow, manager,
                         text.leftOperation, {"left", "a", "gamepad dpleft"}, 72);
@@ -369,12 +347,7 @@ GarageScreen buildGarageScreen(World& world, const char* panelName, GameObject& 
   price.addComponent<UiImage>().color = kBar;
   coinIcon(world, price, {0, 0.5f}, {16, 0}, 40);
   GameObject& priceLabel = uiObject(world, "PriceText", price, {0.5f, 0.5f}, {22, 0}, {220, 64});
-  Text& priceText = priceLabel.addComponent<Text>();
-  priceText.fontSize = 36;
-  priceText.bold = true;
-  priceText.color = kCoin;
-  priceText.alignment = TextAnchor::kMiddleCenter;
-  priceText.raycastTarget = false;
+  Text& priceText = textOn(priceLabel, "", 36, kCoin, TextAnchor::kMiddleCenter);
 
   Button& buy = button(world, "Buy", panel, {0.5f, 0}, {0, 72}, {280, 80}, "BUY", kBuy, manager,
                        "BuyBtnFunction", {"b", "return", "gamepad a"}, 36);

@@ -1,6 +1,7 @@
 #include "content/LevelScenes.h"
 
 #include "content/PhotoCapture.h"
+#include "content/UiWidgets.h"
 
 #include <string>
 
@@ -39,41 +40,16 @@ constexpr UiColor kControlColour{0.08f, 0.1f, 0.14f, 0.55f};
 constexpr UiColor kAccent{0.98f, 0.62f, 0.12f, 1};
 constexpr UiColor kPanelColour{0.06f, 0.08f, 0.13f, 0.92f};
 
-GameObject& uiObject(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
-                     UiPoint2 position, UiPoint2 size) {
-  GameObject& o = world.create(std::move(name), &parent.transform());
-  o.addComponent<RectTransform>().anchorAt(anchor, position, size);
-  return o;
-}
-
-Text& label(World& world, GameObject& parent, std::string text, float size, UiColor colour,
-            std::string name = "Label") {
-  GameObject& o = world.create(std::move(name), &parent.transform());
-  o.addComponent<RectTransform>().stretch();
-  Text& t = o.addComponent<Text>();
-  t.setText(std::move(text));
-  t.fontSize = size;
-  t.bold = true;
-  t.color = colour;
-  t.alignment = TextAnchor::kMiddleCenter;
-  t.raycastTarget = false;
-  return t;
-}
-
-Button& button(World& world, std::string name, GameObject& parent, UiPoint2 anchor, UiPoint2 position,
-               UiPoint2 size, const std::string& caption, UiColor colour, float textSize = 26) {
-  GameObject& o = uiObject(world, std::move(name), parent, anchor, position, size);
-  o.addComponent<UiImage>().color = colour;
-  Button& b = o.addComponent<Button>();
-  label(world, o, caption, textSize, UiColor::white());
-  return b;
-}
+using widgets::flatButton;
+using widgets::label;
+using widgets::textOn;
+using widgets::uiObject;
 
 // A press-and-hold control: true on press, false on release.
 void holdControl(World& world, GameObject& hud, GameObject& manager, const char* name,
                  const char* operation, const std::string& caption, UiPoint2 anchor,
                  UiPoint2 position, std::vector<std::string> keys) {
-  Button& b = button(world, name, hud, anchor, position, {150, 120}, caption, kControlColour, 24);
+  Button& b = flatButton(world, name, hud, anchor, position, {150, 120}, caption, kControlColour, 24);
   b.onPressed.bind(manager, operation, true);
   b.onReleased.bind(manager, operation, false);
   b.shortcutKeys = std::move(keys);
@@ -142,10 +118,10 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
               {"down", "s", "gamepad b", "gamepad leftshoulder"});
   holdControl(world, hud, manager, "Throttle", "isThrottledefine", "GAS", {1, 0}, {-40, 40},
               {"up", "w", "gamepad a", "gamepad rightshoulder"});
-  Button& jump = button(world, "Jump", hud, {1, 0}, {-40, 180}, {150, 90}, "JUMP", kControlColour, 24);
+  Button& jump = flatButton(world, "Jump", hud, {1, 0}, {-40, 180}, {150, 90}, "JUMP", kControlColour, 24);
   jump.onClick.bind(manager, "jump");
   jump.shortcutKeys = {"space", "gamepad y"};
-  Button& pause = button(world, "Pause", hud, {1, 1}, {-30, -30}, {80, 80}, "II", kControlColour, 32);
+  Button& pause = flatButton(world, "Pause", hud, {1, 1}, {-30, -30}, {80, 80}, "II", kControlColour, 32);
   pause.onClick.bind(manager, "OnClickBtnSoundFunction");
   pause.onClick.bind(manager, "PauseBtnFunction");
   pause.shortcutKeys = {"escape", "gamepad start"};
@@ -156,12 +132,7 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
   GameObject& caption = uiObject(world, "Caption", badge, {0.5f, 1}, {0, -4}, {150, 26});
   label(world, caption, "STAGE", 20, kAccent);
   GameObject& counter = uiObject(world, "LevelCounterTxt", badge, {0.5f, 0}, {0, 4}, {150, 50});
-  Text& counterText = counter.addComponent<Text>();
-  counterText.fontSize = 40;
-  counterText.bold = true;
-  counterText.color = UiColor::white();
-  counterText.alignment = TextAnchor::kMiddleCenter;
-  counterText.raycastTarget = false;
+  Text& counterText = textOn(counter, "", 40, UiColor::white());
   gm.LevelCounterTxt = counterText;
 
   // Top middle: the progress bar (read-only for the player).
@@ -190,16 +161,16 @@ void buildPausePanel(World& world, GameObject& canvas, GameManager& gm, GameObje
   box.addComponent<UiImage>().color = kPanelColour;
   GameObject& title = uiObject(world, "Title", box, {0.5f, 1}, {0, -20}, {600, 70});
   label(world, title, "PAUSED", 48, kAccent);
-  Button& resume = button(world, "Resume", box, {0.5f, 1}, {0, -120}, {300, 70}, "RESUME", kAccent, 30);
+  Button& resume = flatButton(world, "Resume", box, {0.5f, 1}, {0, -120}, {300, 70}, "RESUME", kAccent, 30);
   resume.onClick.bind(manager, "OnClickBtnSoundFunction");
   resume.onClick.bind(manager, "ResumeBtnFunction");
   resume.shortcutKeys = {"escape", "return", "gamepad start"};
   const UiColor secondary{0.2f, 0.45f, 0.85f, 1};
-  Button& restart = button(world, "Restart", box, {0.5f, 1}, {-110, -210}, {200, 64}, "RESTART", secondary);
+  Button& restart = flatButton(world, "Restart", box, {0.5f, 1}, {-110, -210}, {200, 64}, "RESTART", secondary);
   restart.onClick.bind(manager, "OnClickBtnSoundFunction");
   restart.onClick.bind(manager, "Buttonsargs", std::string("restart"));
   restart.shortcutKeys = {"r", "gamepad x"};
-  Button& home = button(world, "Home", box, {0.5f, 1}, {110, -210}, {200, 64}, "HOME", secondary);
+  Button& home = flatButton(world, "Home", box, {0.5f, 1}, {110, -210}, {200, 64}, "HOME", secondary);
   home.onClick.bind(manager, "OnClickBtnSoundFunction");
   home.onClick.bind(manager, "Buttonsargs", std::string("home"));
   home.shortcutKeys = {"h", "gamepad back"};
@@ -215,7 +186,7 @@ void buildPausePanel(World& world, GameObject& canvas, GameManager& gm, GameObje
 // switches the animation controller off while the video is pending).
 Button& rewardedButton(World& world, const char* name, GameObject& box, UiPoint2 position,
                        const std::string& caption, UiColor colour) {
-  Button& b = button(world, name, box, {0.5f, 0}, position, {300, 74}, caption, colour, 28);
+  Button& b = flatButton(world, name, box, {0.5f, 0}, position, {300, 74}, caption, colour, 28);
   GameObject& o = b.gameObject();
   GameObject& tag = uiObject(world, "VideoTag", o, {1, 1}, {10, 14}, {76, 30});
   tag.addComponent<UiImage>().color = {0.85f, 0.15f, 0.2f, 1};
@@ -247,11 +218,11 @@ GameObject& outcomeBox(World& world, GameObject& panel, const std::string& title
 // Restart and home along the bottom of an outcome box (Buttonsargs, as on the pause panel).
 void restartAndHome(World& world, GameObject& box, GameObject& manager) {
   const UiColor secondary{0.2f, 0.45f, 0.85f, 1};
-  Button& restart = button(world, "Restart", box, {0.5f, 0}, {-120, 40}, {210, 64}, "RESTART", secondary);
+  Button& restart = flatButton(world, "Restart", box, {0.5f, 0}, {-120, 40}, {210, 64}, "RESTART", secondary);
   restart.onClick.bind(manager, "OnClickBtnSoundFunction");
   restart.onClick.bind(manager, "Buttonsargs", std::string("restart"));
   restart.shortcutKeys = {"r", "gamepad x"};
-  Button& home = button(world, "Home", box, {0.5f, 0}, {120, 40}, {210, 64}, "HOME", secondary);
+  Button& home = flatButton(world, "Home", box, {0.5f, 0}, {120, 40}, {210, 64}, "HOME", secondary);
   home.onClick.bind(manager, "OnClickBtnSoundFunction");
   home.onClick.bind(manager, "Buttonsargs", std::string("home"));
   home.shortcutKeys = {"h", "gamepad back"};
@@ -277,7 +248,7 @@ void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameO
     GameObject& value = uiObject(world, "Value", tile, {0.5f, 0}, {0, 16}, {170, 50});
     label(world, value, tiles[i][1], 28, UiColor::white());
   }
-  Button& next = button(world, "Next", box, {0.5f, 0}, {0, 140}, {320, 80}, "NEXT STAGE", kAccent, 32);
+  Button& next = flatButton(world, "Next", box, {0.5f, 0}, {0, 140}, {320, 80}, "NEXT STAGE", kAccent, 32);
   next.onClick.bind(manager, "OnClickBtnSoundFunction");
   next.onClick.bind(manager, "NextBtn");
   next.shortcutKeys = {"return", "gamepad a"};
@@ -286,7 +257,7 @@ void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameO
   GameObject& camera = world.create("PhotoCapture", &panel.transform());
   camera.addComponent<PhotoCapture>();
   // Beside "Next", clear of the tiles.
-  Button& photo = button(world, "Photo", box, {1, 0}, {-24, 156}, {120, 48}, "PHOTO", UiColor{0.2f, 0.45f, 0.85f, 1}, 20);
+  Button& photo = flatButton(world, "Photo", box, {1, 0}, {-24, 156}, {120, 48}, "PHOTO", UiColor{0.2f, 0.45f, 0.85f, 1}, 20);
   photo.onClick.bind(manager, "OnClickBtnSoundFunction");
   photo.onClick.bind(camera, "TakePhoto");
   photo.shortcutKeys = {"p"};
@@ -339,17 +310,17 @@ Animator& gamePlayAnimator(GameObject& canvas) {
   return a;
 }
 
-void buildLight(World& world, const stages::Look& look) {
+}  // namespace
+
+void addSun(World& world, const stages::Look& look, float shadowStrength) {
   GameObject& sun = world.create("Sun");
   sun.transform().setEulerAngles(look.sunAngles);
   Light& light = sun.addComponent<Light>();
   light.color = look.sunColor;
   light.intensity = look.sunIntensity;
   light.shadows = LightShadows::kSoft;
-  light.shadowStrength = 0.7f;
+  light.shadowStrength = shadowStrength;
 }
-
-}  // namespace
 
 bool isLevelScene(std::string_view sceneName) {
   return sceneName == "Marine" || sceneName == "City" || sceneName == "Desert" || sceneName == "Snow";
@@ -385,7 +356,7 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   const stages::StageFile file = loaded.file.value_or(stages::StageFile{});
 
   if (Renderer* renderer = Renderer::of(world.engine())) stages::applyLook(*renderer, file.look);
-  buildLight(world, file.look);
+  addSun(world, file.look, 0.7f);
   GameObject& rig = buildCameraRig(world);
   stages::buildBackdrop(world, file.look);
 

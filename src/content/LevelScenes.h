@@ -25,6 +25,12 @@ namespace rr {
 
 class Texture;
 class World;
+namespace stages {
+struct Look;
+}
+
+// The scene's "Sun": a soft-shadowed light set from the environment's look.
+void addSun(World& world, const stages::Look& look, float shadowStrength);
 
 // True for the four level scene names.
 bool isLevelScene(std::string_view sceneName);

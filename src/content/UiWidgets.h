@@ -1,7 +1,7 @@
 #pragma once
-// The pieces the front-end screens are built from: anchored UI objects,
-// labels, buttons in the game's colours, modal boxes, a coin badge, and the
-// generated pictures as UI sprites.
+// The pieces every screen's UI is built from: anchored UI objects, labels,
+// buttons in the game's colours, modal boxes, a coin badge, and the generated
+// pictures as UI sprites.
 
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "platform/core/Operations.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiTypes.h"
 
 namespace rr {
@@ -19,7 +20,7 @@ class Log;
 class Text;
 class World;
 
-namespace frontend {
+namespace widgets {
 
 inline constexpr UiColor kAccent{0.98f, 0.6f, 0.12f, 1};
 inline constexpr UiColor kBlue{0.18f, 0.44f, 0.86f, 1};
@@ -35,12 +36,19 @@ GameObject& uiObject(World& world, std::string name, GameObject& parent, UiPoint
                      UiPoint2 position, UiPoint2 size);
 // A UI object filling its parent.
 GameObject& filler(World& world, std::string name, GameObject& parent, float inset = 0);
-// A label filling `parent` (it catches no presses).
+// Bold text on `o` itself (it catches no presses).
+Text& textOn(GameObject& o, std::string text, float size, UiColor colour,
+             TextAnchor alignment = TextAnchor::kMiddleCenter);
+// A bold label filling `parent` (it catches no presses).
 Text& label(World& world, GameObject& parent, std::string text, float size, UiColor colour,
-            std::string name = "Label");
+            std::string name = "Label", TextAnchor alignment = TextAnchor::kMiddleCenter);
 // A flat image that catches no presses.
 GameObject& decal(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
                   UiPoint2 position, UiPoint2 size, UiColor colour);
+// A flat button with a caption and nothing else.
+Button& flatButton(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
+                   UiPoint2 position, UiPoint2 size, const std::string& caption, UiColor colour,
+                   float textSize = 26);
 // A button with a caption, a darker edge below it and a light stripe on top.
 Button& button(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
                UiPoint2 position, UiPoint2 size, const std::string& caption, UiColor colour,
@@ -61,5 +69,5 @@ Text& coinBadge(World& world, GameObject& parent, UiPoint2 anchor, UiPoint2 posi
 // run; nullptr (and one error line) when it cannot be read.
 std::shared_ptr<Sprite> generatedSprite(const std::string& name, Log& log);
 
-}  // namespace frontend
+}  // namespace widgets
 }  // namespace rr

@@ -1,4 +1,4 @@
-#include "content/FrontEndWidgets.h"
+#include "content/UiWidgets.h"
 
 #include <map>
 
@@ -13,7 +13,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 
-namespace rr::frontend {
+namespace rr::widgets {
 
 GameObject& uiObject(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
                      UiPoint2 position, UiPoint2 size) {
@@ -30,17 +30,20 @@ GameObject& filler(World& world, std::string name, GameObject& parent, float ins
   return o;
 }
 
-Text& label(World& world, GameObject& parent, std::string text, float size, UiColor colour,
-            std::string name) {
-  GameObject& o = filler(world, std::move(name), parent);
+Text& textOn(GameObject& o, std::string text, float size, UiColor colour, TextAnchor alignment) {
   Text& t = o.addComponent<Text>();
   t.setText(std::move(text));
   t.fontSize = size;
   t.bold = true;
   t.color = colour;
-  t.alignment = TextAnchor::kMiddleCenter;
+  t.alignment = alignment;
   t.raycastTarget = false;
   return t;
+}
+
+Text& label(World& world, GameObject& parent, std::string text, float size, UiColor colour,
+            std::string name, TextAnchor alignment) {
+  return textOn(filler(world, std::move(name), parent), std::move(text), size, colour, alignment);
 }
 
 GameObject& decal(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
@@ -52,12 +55,32 @@ GameObject& decal(World& world, std::string name, GameObject& parent, UiPoint2 a
   return o;
 }
 
+namespace {
+
+// The coloured, pressable face of a button, still without its caption.
+GameObject& buttonFace(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
+                       UiPoint2 position, UiPoint2 size, UiColor colour) {
+  GameObject& o = uiObject(world, std::move(name), parent, anchor, position, size);
+  o.addComponent<UiImage>().color = colour;
+  o.addComponent<Button>();
+  return o;
+}
+
+}  // namespace
+
+Button& flatButton(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
+                   UiPoint2 position, UiPoint2 size, const std::string& caption, UiColor colour,
+                   float textSize) {
+  GameObject& o = buttonFace(world, std::move(name), parent, anchor, position, size, colour);
+  label(world, o, caption, textSize, kWhite);
+  return *o.getComponent<Button>();
+}
+
 Button& button(World& world, std::string name, GameObject& parent, UiPoint2 anchor,
                UiPoint2 position, UiPoint2 size, const std::string& caption, UiColor colour,
                float textSize) {
-  GameObject& o = uiObject(world, std::move(name), parent, anchor, position, size);
-  o.addComponent<UiImage>().color = colour;
-  Button& b = o.addComponent<Button>();
+  GameObject& o = buttonFace(world, std::move(name), parent, anchor, position, size, colour);
+  Button& b = *o.getComponent<Button>();
   // A darker edge just under the button's bottom, outside its rectangle.
   const UiColor edge{colour.r * 0.55f, colour.g * 0.55f, colour.b * 0.55f, colour.a};
   decal(world, "Edge", o, {0.5f, 0}, {0, 0}, {size.x, 6}, edge)
@@ -132,4 +155,4 @@ std::shared_ptr<Sprite> generatedSprite(const std::string& name, Log& log) {
   return sprite;
 }
 
-}  // namespace rr::frontend
+}  // namespace rr::widgets
