@@ -84,7 +84,8 @@ GameObject& cover(World& world, const char* name, GameObject& canvas, const std:
 Template titleCard(std::string environment, std::string stageName) {
   return {"StageTitle", [environment, stageName](World& w) -> GameObject& {
             GameObject& root = w.create("StageTitle");
-            root.addComponent<Canvas>().sortOrder = 1;
+            // Under the level's own canvas, so the pause and end panels cover it.
+            root.addComponent<Canvas>().sortOrder = -1;
             GameObject& band = uiObject(w, "Band", root, {0.5f, 0.72f}, {0, 0}, {620, 110});
             UiImage& image = band.addComponent<UiImage>();
             image.color = {0.05f, 0.07f, 0.12f, 0.6f};
