@@ -1,11 +1,10 @@
 #include "content/LevelScenes.h"
 
-#include "content/PhotoCapture.h"
-#include "content/UiWidgets.h"
-
 #include <string>
 
 #include "content/CameraRig.h"
+#include "content/PhotoCapture.h"
+#include "content/UiWidgets.h"
 #include "content/bikes/BikeTemplates.h"
 #include "content/stages/StageBuilder.h"
 #include "content/stages/StageFile.h"
@@ -27,8 +26,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "session/GameManager.h"
 #include "session/CheckpointsHandler.h"
+#include "session/GameManager.h"
 #include "session/LevelManager.h"
 #include "session/PrefKeys.h"
 #include "session/Timer.h"
@@ -49,7 +48,8 @@ using widgets::uiObject;
 void holdControl(World& world, GameObject& hud, GameObject& manager, const char* name,
                  const char* operation, const std::string& caption, UiPoint2 anchor,
                  UiPoint2 position, std::vector<std::string> keys) {
-  Button& b = flatButton(world, name, hud, anchor, position, {150, 120}, caption, kControlColour, 24);
+  Button& b =
+      flatButton(world, name, hud, anchor, position, {150, 120}, caption, kControlColour, 24);
   b.onPressed.bind(manager, operation, true);
   b.onReleased.bind(manager, operation, false);
   b.shortcutKeys = std::move(keys);
@@ -59,15 +59,17 @@ void holdControl(World& world, GameObject& hud, GameObject& manager, const char*
 // operation (the handler reads the slider itself).
 Slider& volumeSlider(World& world, GameObject& panel, const char* name, const char* caption,
                      float y, GameManager& gm, const char* operation) {
-  GameObject& row = uiObject(world, std::string(name) + "Row", panel, {0.5f, 0.5f}, {0, y}, {520, 60});
+  GameObject& row =
+      uiObject(world, std::string(name) + "Row", panel, {0.5f, 0.5f}, {0, y}, {520, 60});
   GameObject& text = uiObject(world, "Caption", row, {0, 0.5f}, {0, 0}, {150, 60});
   label(world, text, caption, 24, UiColor::white()).alignment = TextAnchor::kMiddleLeft;
   GameObject& o = uiObject(world, name, row, {1, 0.5f}, {0, 0}, {340, 28});
   Slider& s = o.addComponent<Slider>();
   s.fillColor = {kAccent.r, kAccent.g, kAccent.b, 1};
-  s.onValueChanged.addListener([target = Ref<GameManager>(gm), op = std::string(operation)](const Argument&) {
-    if (GameManager* g = target.get()) g->call(op);
-  });
+  s.onValueChanged.addListener(
+      [target = Ref<GameManager>(gm), op = std::string(operation)](const Argument&) {
+        if (GameManager* g = target.get()) g->call(op);
+      });
   return s;
 }
 
@@ -119,10 +121,12 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
               {"down", "s", "gamepad b", "gamepad leftshoulder"});
   holdControl(world, hud, manager, "Throttle", "isThrottledefine", "GAS", {1, 0}, {-40, 40},
               {"up", "w", "gamepad a", "gamepad rightshoulder"});
-  Button& jump = flatButton(world, "Jump", hud, {1, 0}, {-40, 180}, {150, 90}, "JUMP", kControlColour, 24);
+  Button& jump =
+      flatButton(world, "Jump", hud, {1, 0}, {-40, 180}, {150, 90}, "JUMP", kControlColour, 24);
   jump.onClick.bind(manager, "jump");
   jump.shortcutKeys = {"space", "gamepad y"};
-  Button& pause = flatButton(world, "Pause", hud, {1, 1}, {-30, -30}, {80, 80}, "II", kControlColour, 32);
+  Button& pause =
+      flatButton(world, "Pause", hud, {1, 1}, {-30, -30}, {80, 80}, "II", kControlColour, 32);
   pause.onClick.bind(manager, "OnClickBtnSoundFunction");
   pause.onClick.bind(manager, "PauseBtnFunction");
   pause.shortcutKeys = {"escape", "gamepad start"};
@@ -162,23 +166,26 @@ void buildPausePanel(World& world, GameObject& canvas, GameManager& gm, GameObje
   box.addComponent<UiImage>().color = kPanelColour;
   GameObject& title = uiObject(world, "Title", box, {0.5f, 1}, {0, -20}, {600, 70});
   label(world, title, "PAUSED", 48, kAccent);
-  Button& resume = flatButton(world, "Resume", box, {0.5f, 1}, {0, -120}, {300, 70}, "RESUME", kAccent, 30);
+  Button& resume =
+      flatButton(world, "Resume", box, {0.5f, 1}, {0, -120}, {300, 70}, "RESUME", kAccent, 30);
   resume.onClick.bind(manager, "OnClickBtnSoundFunction");
   resume.onClick.bind(manager, "ResumeBtnFunction");
   resume.shortcutKeys = {"escape", "return", "gamepad start"};
   const UiColor secondary{0.2f, 0.45f, 0.85f, 1};
-  Button& restart = flatButton(world, "Restart", box, {0.5f, 1}, {-110, -210}, {200, 64}, "RESTART", secondary);
+  Button& restart =
+      flatButton(world, "Restart", box, {0.5f, 1}, {-110, -210}, {200, 64}, "RESTART", secondary);
   restart.onClick.bind(manager, "OnClickBtnSoundFunction");
   restart.onClick.bind(manager, "Buttonsargs", std::string("restart"));
   restart.shortcutKeys = {"r", "gamepad x"};
-  Button& home = flatButton(world, "Home", box, {0.5f, 1}, {110, -210}, {200, 64}, "HOME", secondary);
+  Button& home =
+      flatButton(world, "Home", box, {0.5f, 1}, {110, -210}, {200, 64}, "HOME", secondary);
   home.onClick.bind(manager, "OnClickBtnSoundFunction");
   home.onClick.bind(manager, "Buttonsargs", std::string("home"));
   home.shortcutKeys = {"h", "gamepad back"};
-  gm.MyMusicSlider = volumeSlider(world, box, "MyMusicSlider", "MUSIC", -80, gm,
-                                  "MusicSliderBtnFunction");
-  gm.MySoundSlider = volumeSlider(world, box, "MySoundSlider", "SOUND", -160, gm,
-                                  "SoundSliderBtnFuntion");
+  gm.MyMusicSlider =
+      volumeSlider(world, box, "MyMusicSlider", "MUSIC", -80, gm, "MusicSliderBtnFunction");
+  gm.MySoundSlider =
+      volumeSlider(world, box, "MySoundSlider", "SOUND", -160, gm, "SoundSliderBtnFuntion");
   panel.setActive(false);
   gm.LevelPausePanel = panel;
 }
@@ -219,7 +226,8 @@ GameObject& outcomeBox(World& world, GameObject& panel, const std::string& title
 // Restart and home along the bottom of an outcome box (Buttonsargs, as on the pause panel).
 void restartAndHome(World& world, GameObject& box, GameObject& manager) {
   const UiColor secondary{0.2f, 0.45f, 0.85f, 1};
-  Button& restart = flatButton(world, "Restart", box, {0.5f, 0}, {-120, 40}, {210, 64}, "RESTART", secondary);
+  Button& restart =
+      flatButton(world, "Restart", box, {0.5f, 0}, {-120, 40}, {210, 64}, "RESTART", secondary);
   restart.onClick.bind(manager, "OnClickBtnSoundFunction");
   restart.onClick.bind(manager, "Buttonsargs", std::string("restart"));
   restart.shortcutKeys = {"r", "gamepad x"};
@@ -232,24 +240,26 @@ void restartAndHome(World& world, GameObject& box, GameObject& manager) {
 void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameObject& manager,
                         const std::string& environment, int stage) {
   GameObject& panel = world.create("LevelCompletepanel", &canvas.transform());
-  GameObject& box = outcomeBox(world, panel, "STAGE COMPLETE",
-                               "STAGE " + std::to_string(stage + 1) + " CLEARED",
-                               {0.12f, 0.62f, 0.3f, 1});
+  GameObject& box =
+      outcomeBox(world, panel, "STAGE COMPLETE", "STAGE " + std::to_string(stage + 1) + " CLEARED",
+                 {0.12f, 0.62f, 0.3f, 1});
   // What the ride opened: three tiles across the middle.
-  const std::string tiles[3][2] = {{"WORLD", environment},
-                                   {"CLEARED", "STAGE " + std::to_string(stage + 1)},
-                                   {"UNLOCKED", stage >= 20 ? std::string("ALL DONE")
-                                                            : "STAGE " + std::to_string(stage + 2)}};
+  const std::string tiles[3][2] = {
+      {"WORLD", environment},
+      {"CLEARED", "STAGE " + std::to_string(stage + 1)},
+      {"UNLOCKED", stage >= 20 ? std::string("ALL DONE") : "STAGE " + std::to_string(stage + 2)}};
   for (int i = 0; i < 3; ++i) {
     const float x = static_cast<float>(i - 1) * 200.f;
-    GameObject& tile = uiObject(world, "Tile" + std::to_string(i), box, {0.5f, 0.5f}, {x, 40}, {180, 110});
+    GameObject& tile =
+        uiObject(world, "Tile" + std::to_string(i), box, {0.5f, 0.5f}, {x, 40}, {180, 110});
     tile.addComponent<UiImage>().color = {0.12f, 0.15f, 0.22f, 1};
     GameObject& top = uiObject(world, "Caption", tile, {0.5f, 1}, {0, -10}, {170, 30});
     label(world, top, tiles[i][0], 18, kAccent);
     GameObject& value = uiObject(world, "Value", tile, {0.5f, 0}, {0, 16}, {170, 50});
     label(world, value, tiles[i][1], 28, UiColor::white());
   }
-  Button& next = flatButton(world, "Next", box, {0.5f, 0}, {0, 140}, {320, 80}, "NEXT STAGE", kAccent, 32);
+  Button& next =
+      flatButton(world, "Next", box, {0.5f, 0}, {0, 140}, {320, 80}, "NEXT STAGE", kAccent, 32);
   next.onClick.bind(manager, "OnClickBtnSoundFunction");
   next.onClick.bind(manager, "NextBtn");
   next.shortcutKeys = {"return", "gamepad a"};
@@ -258,7 +268,8 @@ void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameO
   GameObject& camera = world.create("PhotoCapture", &panel.transform());
   camera.addComponent<PhotoCapture>();
   // Beside "Next", clear of the tiles.
-  Button& photo = flatButton(world, "Photo", box, {1, 0}, {-24, 156}, {120, 48}, "PHOTO", UiColor{0.2f, 0.45f, 0.85f, 1}, 20);
+  Button& photo = flatButton(world, "Photo", box, {1, 0}, {-24, 156}, {120, 48}, "PHOTO",
+                             UiColor{0.2f, 0.45f, 0.85f, 1}, 20);
   photo.onClick.bind(manager, "OnClickBtnSoundFunction");
   photo.onClick.bind(camera, "TakePhoto");
   photo.shortcutKeys = {"p"};
@@ -278,7 +289,8 @@ void buildFailPanel(World& world, GameObject& canvas, GameManager& gm, GameObjec
   skip.onClick.bind(manager, "SkipLevelBtnFunction");
   gm.SkipLevelBtn = skip.gameObject();
   // Shown in place of the skip after a time-out.
-  Button& extra = rewardedButton(world, "ExtraTime", box, {0, 140}, "+1:10 TIME", {0.15f, 0.65f, 0.35f, 1});
+  Button& extra =
+      rewardedButton(world, "ExtraTime", box, {0, 140}, "+1:10 TIME", {0.15f, 0.65f, 0.35f, 1});
   extra.onClick.bind(manager, "OnClickBtnSoundFunction");
   extra.onClick.bind(manager, "ExteraTimeBtnFunOrg");
   extra.gameObject().setActive(false);
@@ -296,9 +308,11 @@ Animator& gamePlayAnimator(GameObject& canvas) {
   auto popIn = std::make_shared<AnimationClip>("PausePopIn");
   popIn->scale("LevelPausePanel/Box", {{0, {0.85f, 0.85f, 1}}, {0.15f, {1, 1, 1}}});
   auto completeIn = std::make_shared<AnimationClip>("CompletePopIn");
-  completeIn->scale("LevelCompletepanel/Box", {{0, {0.7f, 0.7f, 1}}, {0.12f, {1.04f, 1.04f, 1}}, {0.2f, {1, 1, 1}}});
+  completeIn->scale("LevelCompletepanel/Box",
+                    {{0, {0.7f, 0.7f, 1}}, {0.12f, {1.04f, 1.04f, 1}}, {0.2f, {1, 1, 1}}});
   auto failIn = std::make_shared<AnimationClip>("FailPopIn");
-  failIn->scale("LevelFailedPanel/Box", {{0, {0.7f, 0.7f, 1}}, {0.12f, {1.04f, 1.04f, 1}}, {0.2f, {1, 1, 1}}});
+  failIn->scale("LevelFailedPanel/Box",
+                {{0, {0.7f, 0.7f, 1}}, {0.12f, {1.04f, 1.04f, 1}}, {0.2f, {1, 1, 1}}});
   a.baseLayer()
       .state("GamePlay", nullptr)
       .state("Paused", popIn)
@@ -324,14 +338,16 @@ void addSun(World& world, const stages::Look& look, float shadowStrength) {
 }
 
 bool isLevelScene(std::string_view sceneName) {
-  return sceneName == "Marine" || sceneName == "City" || sceneName == "Desert" || sceneName == "Snow";
+  return sceneName == "Marine" || sceneName == "City" || sceneName == "Desert" ||
+         sceneName == "Snow";
 }
 
 std::vector<std::shared_ptr<Texture>> riderLooks(World& world) {
   static std::vector<std::shared_ptr<Texture>> looks;
   if (looks.empty()) {
     for (int i = 0;; ++i) {
-      const auto file = generatedAssetsFolder() / "textures" / ("rider" + std::to_string(i) + ".png");
+      const auto file =
+          generatedAssetsFolder() / "textures" / ("rider" + std::to_string(i) + ".png");
       std::error_code ec;
       if (!std::filesystem::exists(file, ec)) break;
       std::string error;
@@ -380,9 +396,8 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
     const std::string name = stage >= 0 && static_cast<size_t>(stage) < file.stages.size()
                                  ? file.stages[static_cast<size_t>(stage)].name
                                  : std::string();
-    level.canvasIntantiate = titleCard(std::string(environmentTitle(sceneName)) + " - STAGE " +
-                                           std::to_string(stage + 1),
-                                       name);
+    level.canvasIntantiate = titleCard(
+        std::string(environmentTitle(sceneName)) + " - STAGE " + std::to_string(stage + 1), name);
   }
 
   GameObject& manager = world.create("GameManager");
