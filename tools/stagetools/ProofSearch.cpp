@@ -4,8 +4,8 @@
 // The search rides the stage once, segment by segment. At each segment every
 // candidate control (throttle, throttle with a lean, a jump, braking, rolling)
 // is tried from the ride's current state in a forked copy of this process,
-// each followed by a few follow-up segments and a look-ahead with the throttle
-// held; the candidate that gets furthest without a crash, a fall into a gap or
+// each followed by a few follow-up segments and a look-ahead (the throttle
+// held, or nothing held for carriers and lifts); the candidate that gets furthest without a crash, a fall into a gap or
 // a stall wins (a finish beats everything, a sooner finish beats a later one).
 // When no candidate survives, or the ride reaches the stage's time limit, the
 // search backs up one segment and takes that segment's next-best candidate. The proof found is
@@ -46,7 +46,7 @@
 namespace rr {
 namespace {
 
-constexpr int kLookAheadSteps = 60;   // then 1.2 s with the throttle held
+constexpr int kLookAheadSteps = 60;   // 1.2 s of look-ahead after the follow-up
 constexpr int kStallSteps = 50;       // the look-ahead's last second …
 constexpr float kStallDistance = 0.5f;  // … must move the bike this far forwards
 constexpr float kPitDepth = 1.5f;       // metres below a gap's lower edge: fallen in
@@ -57,8 +57,13 @@ struct Candidate {
   const char* letters;  // the segment's controls; a J only on its first step
 };
 constexpr Candidate kCandidates[] = {{"T"}, {"TL"}, {"TF"}, {"TJ"}, {"-"}, {"B"}, {"L"}, {"F"}, {"TLJ"}};
-// What may follow a candidate before the look-ahead.
-constexpr Candidate kFollowUps[] = {{"T"}, {"TL"}, {"TF"}, {"L"}, {"F"}};
+// What may follow a candidate, and the look-ahead after it: the throttle held,
+// or nothing held (waiting on a carrier or a lift).
+struct FollowUp {
+  const char* letters;
+  const char* lookAhead;
+};
+constexpr FollowUp kFollowUps[] = {{"T", "T"}, {"-", "-"}, {"TL", "T"}, {"TF", "T"}, {"L", "T"}, {"F", "T"}};
 
 // One way of searching. The search tries them in turn, moving on when one
 // makes no headway for kStuckSeconds.
@@ -66,7 +71,7 @@ struct Strategy {
   int segmentSteps;  // steps of one segment
   size_t followUps;  // how many of kFollowUps are tried after each candidate
 };
-constexpr Strategy kStrategies[] = {{25, std::size(kFollowUps)}, {25, 1}, {15, 3}, {40, 1}, {10, 1}};
+constexpr Strategy kStrategies[] = {{25, std::size(kFollowUps)}, {25, 2}, {15, 4}, {40, 2}, {10, 2}};
 constexpr double kStuckSeconds = 30;
 Strategy gStrategy = kStrategies[0];
 
@@ -110,6 +115,16 @@ std::vector<Gap> gapsOf(const stages::Stage& stage) {
 }
 
 std::vector<Gap> gGaps;  // of the stage being searched
+float gLowest = 0;       // its lowest ground
+
+float lowestGround(const stages::Stage& stage) {
+  float y = stage.originY, lowest = y;
+  for (const stages::Segment& seg : stage.track) {
+    if (seg.kind == stages::SegmentKind::kRamp || seg.kind == stages::SegmentKind::kGap) y += seg.rise;
+    lowest = std::min(lowest, y);
+  }
+  return lowest;
+}
 
 // True once the bike has dropped into a gap, below both of its edges.
 bool fellIn(const RideRun& run) {
@@ -120,7 +135,7 @@ bool fellIn(const RideRun& run) {
 }
 
 // Rides `segment` and then the look-ahead; the higher the better.
-double score(RideRun& run, const std::vector<StepInput>& segment) {
+double score(RideRun& run, const std::vector<StepInput>& segment, std::string_view lookAhead) {
   const int start = run.steps();
   for (const StepInput& in : segment) {
     if (run.over()) break;
@@ -129,19 +144,20 @@ double score(RideRun& run, const std::vector<StepInput>& segment) {
   float xBefore = run.bikePosition().x;
   for (int i = 0; i < kLookAheadSteps && !run.over(); ++i) {
     if (i == kLookAheadSteps - kStallSteps) xBefore = run.bikePosition().x;
-    run.step(inputOf("T", false));
+    run.step(inputOf(lookAhead, false));
   }
   if (run.finished()) return kFinishScore - run.finishStep();
   const double x = run.bikePosition().x;
   if (run.crashed()) return x - kCrashPenalty + 0.01 * (run.crashStep() - start);
-  // Stuck in a pit or against a wall with the throttle held: as bad as a crash.
-  if (x - xBefore < kStallDistance || fellIn(run)) return x - kCrashPenalty;
+  if (fellIn(run) || run.bikePosition().y < gLowest - kPitDepth) return x - kCrashPenalty;
+  // Stuck against a wall with the throttle held: as bad as a crash.
+  if (lookAhead == "T" && x - xBefore < kStallDistance) return x - kCrashPenalty;
   return x;
 }
 
-std::vector<StepInput> segmentOf(const Candidate& c) {
+std::vector<StepInput> segmentOf(std::string_view letters) {
   std::vector<StepInput> segment;
-  for (int i = 0; i < gStrategy.segmentSteps; ++i) segment.push_back(inputOf(c.letters, i == 0));
+  for (int i = 0; i < gStrategy.segmentSteps; ++i) segment.push_back(inputOf(letters, i == 0));
   return segment;
 }
 
@@ -170,14 +186,14 @@ std::vector<double> scoreCandidates(RideRun& run, int threads) {
     while (next < n && static_cast<int>(running.size()) < threads) {
       int fds[2];
       if (pipe(fds) != 0) break;
-      std::vector<StepInput> segment = segmentOf(kCandidates[next / followUps]);
-      for (const StepInput& in : segmentOf(kFollowUps[next % followUps]))
-        segment.push_back(in);
+      std::vector<StepInput> segment = segmentOf(kCandidates[next / followUps].letters);
+      const FollowUp& then = kFollowUps[next % followUps];
+      for (const StepInput& in : segmentOf(then.letters)) segment.push_back(in);
       std::cout.flush();
       const pid_t pid = fork();
       if (pid == 0) {
         close(fds[0]);
-        const double value = score(run, segment);
+        const double value = score(run, segment, then.lookAhead);
         [[maybe_unused]] ssize_t w = write(fds[1], &value, sizeof value);
         _exit(0);  // no destructors: the parent's ride and its folder live on
       }
@@ -219,6 +235,7 @@ std::optional<std::vector<StepInput>> searchWith(const RideSetup& setup, const O
     return std::nullopt;
   }
   gGaps = gapsOf(file.file->stages[static_cast<size_t>(setup.stage)]);
+  gLowest = lowestGround(file.file->stages[static_cast<size_t>(setup.stage)]);
   std::unique_ptr<RideRun> run = RideRun::start(setup, &error);
   if (!run) {
     std::cerr << "proofsearch: " << error << "\n";
