@@ -50,7 +50,8 @@ std::unique_ptr<RideRun> RideRun::start(const RideSetup& setup, std::string* err
   return run;
 }
 
-std::unique_ptr<RideRun> RideRun::startIn(Engine& engine, const RideSetup& setup, std::string* error) {
+std::unique_ptr<RideRun> RideRun::startIn(Engine& engine, const RideSetup& setup,
+                                          std::string* error) {
   std::unique_ptr<RideRun> run(new RideRun);
   run->engine_ = &engine;
   if (!run->load(setup, error)) return nullptr;
@@ -76,7 +77,8 @@ bool RideRun::load(const RideSetup& setup, std::string* error) {
   Motorcycle_Controller::controlTap = this;
   collide::isFrontWheel = setup.frontContact;
   collide::isrearWheel = setup.rearContact;
-  if (!engine_->scenes().load(setup.environment)) return fail("no scene '" + setup.environment + "'");
+  if (!engine_->scenes().load(setup.environment))
+    return fail("no scene '" + setup.environment + "'");
   engine_->frame(Time::kFixedStep);  // the load takes effect at the end of this frame
   if (engine_->scenes().activeName() != setup.environment || !GameManager::instance ||
       !GameManager::instance->motorcycle)
@@ -120,7 +122,8 @@ Vector3 RideRun::bikePosition() const {
 }
 
 int RideRun::coinsCollected() const {
-  return (engine_->prefs().getInt(keys::kTotalCoins) - coinsAtStart_) / CoinsCollectable::kCoinValue;
+  return (engine_->prefs().getInt(keys::kTotalCoins) - coinsAtStart_) /
+         CoinsCollectable::kCoinValue;
 }
 
 namespace {
@@ -159,7 +162,8 @@ ReplayReport replayRecording(const RideRecording& recording, const RideSetup& se
   return replayWith(std::move(run), std::move(report), recording);
 }
 
-ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording, const RideSetup& setup) {
+ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording,
+                               const RideSetup& setup) {
   ReplayReport report;
   std::unique_ptr<RideRun> run = RideRun::startIn(engine, setup, &report.error);
   return replayWith(std::move(run), std::move(report), recording);
