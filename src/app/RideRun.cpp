@@ -90,8 +90,13 @@ bool RideRun::load(const RideSetup& setup, std::string* error) {
 RideRun::~RideRun() {
   if (Motorcycle_Controller::controlTap == this) Motorcycle_Controller::controlTap = nullptr;
   runtime_.reset();
+  removeDataFolder();
+}
+
+void RideRun::removeDataFolder() {
   std::error_code ignored;
   if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
+  dataDir_.clear();
 }
 
 void RideRun::step(const StepInput& input) {
@@ -126,11 +131,9 @@ int RideRun::coinsCollected() const {
          CoinsCollectable::kCoinValue;
 }
 
-namespace {
-
-ReplayReport replayWith(std::unique_ptr<RideRun> run, ReplayReport report,
-                        const RideRecording& recording) {
-  if (!run) return report;
+ReplayReport replayOn(RideRun& ride, const RideRecording& recording) {
+  ReplayReport report;
+  RideRun* run = &ride;
   const int last = static_cast<int>(recording.steps.size()) + kReplayGraceSteps;
   while (!run->over() && run->steps() < last) {
     const size_t i = static_cast<size_t>(run->steps());
@@ -152,6 +155,13 @@ ReplayReport replayWith(std::unique_ptr<RideRun> run, ReplayReport report,
         report.recordedThere = want;
       }
   return report;
+}
+
+namespace {
+
+ReplayReport replayWith(std::unique_ptr<RideRun> run, ReplayReport failed,
+                        const RideRecording& recording) {
+  return run ? replayOn(*run, recording) : failed;
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ class RideRun final : public ControlTap {
   // The bike's position after every RideRecording::kTrailEvery steps.
   const std::vector<TrailPoint>& trail() const { return trail_; }
 
+  // Removes the run's own data folder now; for a process that ends without
+  // tearing the run down (the folder is removed with the run otherwise).
+  void removeDataFolder();
+
   void controlsRead(BikeControls& controls) override { controls = current_.controls; }
   void jumpPressed() override {}
 
@@ -98,6 +102,8 @@ inline constexpr float kTrailTolerance = 0.05f;  // metres
 inline constexpr int kReplayGraceSteps = 100;
 
 ReplayReport replayRecording(const RideRecording& recording, const RideSetup& setup);
+// The same on a ride just started (that the caller keeps).
+ReplayReport replayOn(RideRun& run, const RideRecording& recording);
 // The same in a running engine.
 ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording,
                                const RideSetup& setup);

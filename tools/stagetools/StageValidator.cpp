@@ -80,15 +80,20 @@ int replayOne(const std::filesystem::path& proof) {
     std::cout << json{{"error", loaded.error}}.dump() << "\n";
     return 1;
   }
-  const ReplayReport r = replayRecording(*loaded.recording, setupOf(*loaded.recording));
+  ReplayReport r;
+  std::unique_ptr<RideRun> run = RideRun::start(setupOf(*loaded.recording), &r.error);
+  if (run) r = replayOn(*run, *loaded.recording);
   json j{{"error", r.error},          {"finished", r.finished},   {"finishStep", r.finishStep},
          {"crashed", r.crashed},      {"crashStep", r.crashStep}, {"steps", r.steps},
          {"end", {r.end.x, r.end.y}}, {"coins", r.coins}};
   if (r.partedAt)
     j["parted"] = {r.partedAt->step, r.partedAt->x, r.partedAt->y, r.recordedThere->x,
                    r.recordedThere->y};
-  std::cout << j.dump() << "\n";
-  return 0;
+  std::cout << j.dump() << std::endl;
+  // The process ends here: tearing the stage's world down would cost a good
+  // part of the replay's time and tell nobody anything.
+  if (run) run->removeDataFolder();
+  std::_Exit(0);
 }
 
 // Runs this program with --replay-one in a process of its own.
