@@ -13,7 +13,7 @@ struct AppOptions {
   bool headless = false;
   bool gl = false;                 // headless with an offscreen GL context
   // A throwaway run (rides replayed or searched by the tools): the store in
-  // memory, no log on stderr or in the data folder, no sound device.
+  // memory, no log on stderr or in the data folder, no sound.
   bool scratch = false;
   std::string script;              // headless driver script; "-" for standard input
   std::filesystem::path dataDir;   // empty: the default data folder

@@ -33,8 +33,9 @@ GameRuntime::GameRuntime(const AppOptions& options) {
   engine_->addSystem(std::make_unique<AnimationSystem>(*engine_));
   engine_->addSystem(std::make_unique<Renderer>(*engine_));
   ui_ = &engine_->addSystem(std::make_unique<UiSystem>(*engine_, *input_));
-  engine_->addSystem(
-      std::make_unique<AudioSystem>(*engine_, AudioSystem::Options{.loopback = options.scratch}));
+  // Sound never steers a ride; a throwaway run goes without it (and its
+  // per-frame walk over every source).
+  if (!options.scratch) engine_->addSystem(std::make_unique<AudioSystem>(*engine_));
 
   registerGameScenes(engine_->scenes());
 }

@@ -10,12 +10,12 @@
 #include "content/LevelScenes.h"
 #include "content/stages/StageFile.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/OsServices.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/core/GameObject.h"
 #include "session/BodyTrigger.h"
 #include "session/GameManager.h"
 #include "session/PrefKeys.h"
@@ -65,7 +65,8 @@ double RideRecorderKey::frameTime(double realSeconds) {
       save();
     } else if (started && Motorcycle_Controller::crash) {
       if (crashStep_ < 0) crashStep_ = recorder_->steps();
-      if (static_cast<float>(recorder_->steps() - crashStep_) * Time::kFixedStep >= kAfterCrashSeconds)
+      if (static_cast<float>(recorder_->steps() - crashStep_) * Time::kFixedStep >=
+          kAfterCrashSeconds)
         save();
     }
   }
@@ -93,8 +94,9 @@ void RideRecorderKey::save() {
   recorder_.reset();
   const LocalDateTime now = engine_.os().localNow();
   char name[96];
-  std::snprintf(name, sizeof name, "%s-%02d-%04d-%02d-%02d_%02d-%02d-%02d.json", r.environment.c_str(),
-                r.stage, now.year, now.month, now.day, now.hour, now.minute, now.second);
+  std::snprintf(name, sizeof name, "%s-%02d-%04d-%02d-%02d_%02d-%02d-%02d.json",
+                r.environment.c_str(), r.stage, now.year, now.month, now.day, now.hour, now.minute,
+                now.second);
   const std::filesystem::path folder = engine_.os().dataFolder() / "recordings";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -103,8 +105,9 @@ void RideRecorderKey::save() {
     engine_.log().error("Ride recording: could not save " + file.string());
     return;
   }
-  engine_.log().info("Ride recording: saved " + file.string() + " (" + std::to_string(r.steps.size()) +
-                     " steps, " + (finished ? "finished" : "not finished") + ")");
+  engine_.log().info("Ride recording: saved " + file.string() + " (" +
+                     std::to_string(r.steps.size()) + " steps, " +
+                     (finished ? "finished" : "not finished") + ")");
 }
 
 }  // namespace rr

@@ -50,7 +50,8 @@ std::unique_ptr<RideRun> RideRun::start(const RideSetup& setup, std::string* err
   return run;
 }
 
-std::unique_ptr<RideRun> RideRun::startIn(Engine& engine, const RideSetup& setup, std::string* error) {
+std::unique_ptr<RideRun> RideRun::startIn(Engine& engine, const RideSetup& setup,
+                                          std::string* error) {
   std::unique_ptr<RideRun> run(new RideRun);
   run->engine_ = &engine;
   if (!run->load(setup, error)) return nullptr;
@@ -76,7 +77,8 @@ bool RideRun::load(const RideSetup& setup, std::string* error) {
   Motorcycle_Controller::controlTap = this;
   collide::isFrontWheel = setup.frontContact;
   collide::isrearWheel = setup.rearContact;
-  if (!engine_->scenes().load(setup.environment)) return fail("no scene '" + setup.environment + "'");
+  if (!engine_->scenes().load(setup.environment))
+    return fail("no scene '" + setup.environment + "'");
   engine_->frame(Time::kFixedStep);  // the load takes effect at the end of this frame
   if (engine_->scenes().activeName() != setup.environment || !GameManager::instance ||
       !GameManager::instance->motorcycle)
@@ -88,8 +90,13 @@ bool RideRun::load(const RideSetup& setup, std::string* error) {
 RideRun::~RideRun() {
   if (Motorcycle_Controller::controlTap == this) Motorcycle_Controller::controlTap = nullptr;
   runtime_.reset();
+  removeDataFolder();
+}
+
+void RideRun::removeDataFolder() {
   std::error_code ignored;
   if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
+  dataDir_.clear();
 }
 
 void RideRun::step(const StepInput& input) {
@@ -120,14 +127,13 @@ Vector3 RideRun::bikePosition() const {
 }
 
 int RideRun::coinsCollected() const {
-  return (engine_->prefs().getInt(keys::kTotalCoins) - coinsAtStart_) / CoinsCollectable::kCoinValue;
+  return (engine_->prefs().getInt(keys::kTotalCoins) - coinsAtStart_) /
+         CoinsCollectable::kCoinValue;
 }
 
-namespace {
-
-ReplayReport replayWith(std::unique_ptr<RideRun> run, ReplayReport report,
-                        const RideRecording& recording) {
-  if (!run) return report;
+ReplayReport replayOn(RideRun& ride, const RideRecording& recording) {
+  ReplayReport report;
+  RideRun* run = &ride;
   const int last = static_cast<int>(recording.steps.size()) + kReplayGraceSteps;
   while (!run->over() && run->steps() < last) {
     const size_t i = static_cast<size_t>(run->steps());
@@ -160,6 +166,13 @@ ReplayReport replayWith(std::unique_ptr<RideRun> run, ReplayReport report,
   return report;
 }
 
+namespace {
+
+ReplayReport replayWith(std::unique_ptr<RideRun> run, ReplayReport failed,
+                        const RideRecording& recording) {
+  return run ? replayOn(*run, recording) : failed;
+}
+
 }  // namespace
 
 ReplayReport replayRecording(const RideRecording& recording, const RideSetup& setup) {
@@ -168,7 +181,8 @@ ReplayReport replayRecording(const RideRecording& recording, const RideSetup& se
   return replayWith(std::move(run), std::move(report), recording);
 }
 
-ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording, const RideSetup& setup) {
+ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording,
+                               const RideSetup& setup) {
   ReplayReport report;
   std::unique_ptr<RideRun> run = RideRun::startIn(engine, setup, &report.error);
   return replayWith(std::move(run), std::move(report), recording);

@@ -42,7 +42,8 @@ class RideRun final : public ControlTap {
   static std::unique_ptr<RideRun> start(const RideSetup& setup, std::string* error);
   // The same in a running engine (the headless driver's): the stage's scene
   // replaces the engine's; it then runs frames of one physics step each.
-  static std::unique_ptr<RideRun> startIn(Engine& engine, const RideSetup& setup, std::string* error);
+  static std::unique_ptr<RideRun> startIn(Engine& engine, const RideSetup& setup,
+                                          std::string* error);
   ~RideRun() override;
 
   // Runs one frame of one physics step with these controls.
@@ -58,6 +59,10 @@ class RideRun final : public ControlTap {
   int coinsCollected() const;
   // The bike's position after every RideRecording::kTrailEvery steps.
   const std::vector<TrailPoint>& trail() const { return trail_; }
+
+  // Removes the run's own data folder now; for a process that ends without
+  // tearing the run down (the folder is removed with the run otherwise).
+  void removeDataFolder();
 
   void controlsRead(BikeControls& controls) override { controls = current_.controls; }
   void jumpPressed() override {}
@@ -83,12 +88,12 @@ struct ReplayReport {
   int finishStep = -1;
   bool crashed = false;
   int crashStep = -1;
-  int steps = 0;      // steps run
-  Vector3 end;        // the bike's position where the replay stopped
+  int steps = 0;  // steps run
+  Vector3 end;    // the bike's position where the replay stopped
   int coins = 0;
   std::vector<TrailPoint> trail;
   // The first trail point further than kTrailTolerance from the recorded one.
-  std::optional<TrailPoint> partedAt;      // where the replay was
+  std::optional<TrailPoint> partedAt;       // where the replay was
   std::optional<TrailPoint> recordedThere;  // where the recording was
 };
 
@@ -97,8 +102,11 @@ inline constexpr float kTrailTolerance = 0.05f;  // metres
 inline constexpr int kReplayGraceSteps = 100;
 
 ReplayReport replayRecording(const RideRecording& recording, const RideSetup& setup);
+// The same on a ride just started (that the caller keeps).
+ReplayReport replayOn(RideRun& run, const RideRecording& recording);
 // The same in a running engine.
-ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording, const RideSetup& setup);
+ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording,
+                               const RideSetup& setup);
 
 // Steps as seconds, "12.34".
 std::string stepsAsSeconds(int steps);

@@ -9,7 +9,7 @@
 namespace rr {
 
 struct BikeControls {
-  bool accelerate = false;   // throttle
+  bool accelerate = false;  // throttle
   bool brake = false;
   bool leanBack = false;     // the controller's `left`
   bool leanForward = false;  // the controller's `right`

@@ -36,7 +36,8 @@ void RideRecorder::beforeFrame() {
   pending_ = {};
   const int step = steps();
   if (step > 0 && step % RideRecording::kTrailEvery == 0)
-    if (const Motorcycle_Controller* bike = GameManager::instance ? GameManager::instance->motorcycle.get() : nullptr;
+    if (const Motorcycle_Controller* bike =
+            GameManager::instance ? GameManager::instance->motorcycle.get() : nullptr;
         bike && bike->body) {
       const Vector3 p = bike->body->position();
       recording_.trail.push_back({step, p.x, p.y});
@@ -48,7 +49,9 @@ void RideRecorder::controlsRead(BikeControls& controls) {
   if (const Input* input = engine_.system<Input>()) pending_.tilt = input->acceleration().x;
 }
 
-void RideRecorder::jumpPressed() { pending_.jump = true; }
+void RideRecorder::jumpPressed() {
+  pending_.jump = true;
+}
 
 RideRecording RideRecorder::finish(int finishStep) {
   RideRecording out = recording_;

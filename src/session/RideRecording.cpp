@@ -10,26 +10,42 @@ namespace {
 
 using json = nlohmann::json;
 
-
 bool has(const StepInput& in, char c) {
   switch (c) {
-    case 'T': return in.controls.accelerate;
-    case 'B': return in.controls.brake;
-    case 'L': return in.controls.leanBack;
-    case 'F': return in.controls.leanForward;
-    case 'J': return in.jump;
-    default: return false;
+    case 'T':
+      return in.controls.accelerate;
+    case 'B':
+      return in.controls.brake;
+    case 'L':
+      return in.controls.leanBack;
+    case 'F':
+      return in.controls.leanForward;
+    case 'J':
+      return in.jump;
+    default:
+      return false;
   }
 }
 
 void set(StepInput& in, char c) {
   switch (c) {
-    case 'T': in.controls.accelerate = true; break;
-    case 'B': in.controls.brake = true; break;
-    case 'L': in.controls.leanBack = true; break;
-    case 'F': in.controls.leanForward = true; break;
-    case 'J': in.jump = true; break;
-    default: break;
+    case 'T':
+      in.controls.accelerate = true;
+      break;
+    case 'B':
+      in.controls.brake = true;
+      break;
+    case 'L':
+      in.controls.leanBack = true;
+      break;
+    case 'F':
+      in.controls.leanForward = true;
+      break;
+    case 'J':
+      in.jump = true;
+      break;
+    default:
+      break;
   }
 }
 
@@ -115,8 +131,8 @@ std::string writeRecording(const RideRecording& r) {
     << ", \"steps\": " << r.steps.size() << ",\n  \"wheelContacts\": ["
     << (r.frontContact ? "true" : "false") << ", " << (r.rearContact ? "true" : "false")
     << "], \"tiltSteering\": " << (r.tiltSteering ? "true" : "false")
-    << ",\n  \"outcome\": { \"finished\": "
-    << (r.finished ? "true" : "false") << ", \"step\": " << r.outcomeStep << " },\n  \"inputs\": [";
+    << ",\n  \"outcome\": { \"finished\": " << (r.finished ? "true" : "false")
+    << ", \"step\": " << r.outcomeStep << " },\n  \"inputs\": [";
   for (size_t i = 0; i < r.steps.size();) {
     size_t j = i + 1;
     while (j < r.steps.size() && r.steps[j] == r.steps[i]) ++j;
@@ -175,7 +191,8 @@ RecordingLoad parseRecording(std::string_view text, std::string_view fileName) {
       const json& run = inputs[i];
       const std::string where = "input run " + std::to_string(i + 1);
       if (!run.is_array() || run.size() < 2 || run.size() > 3 || !run[0].is_number_integer() ||
-          run[0].get<long long>() < 1 || !run[1].is_string() || (run.size() == 3 && !run[2].is_number()))
+          run[0].get<long long>() < 1 || !run[1].is_string() ||
+          (run.size() == 3 && !run[2].is_number()))
         throw Failure{where + " must be [COUNT, \"LETTERS\"] or [COUNT, \"LETTERS\", TILT]"};
       StepInput in;
       const std::string letters = run[1].get<std::string>();

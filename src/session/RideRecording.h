@@ -30,12 +30,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "bike/ControlTap.h"
 
@@ -61,10 +60,10 @@ struct RideRecording {
   int physicsVersion = 0;
   std::string environment;  // the level scene: "Marine", "City", "Desert", "Snow"
   int stage = 0;
-  int bike = 0;             // "BikeNumber"
-  std::string stageHash;    // stageHash() of the stage when it was recorded
-  bool frontContact = true;  // collide::isFrontWheel at the first frame
-  bool rearContact = true;   // collide::isrearWheel at the first frame
+  int bike = 0;               // "BikeNumber"
+  std::string stageHash;      // stageHash() of the stage when it was recorded
+  bool frontContact = true;   // collide::isFrontWheel at the first frame
+  bool rearContact = true;    // collide::isrearWheel at the first frame
   bool tiltSteering = false;  // "control" was not 0
   std::vector<StepInput> steps;
   // What the recorded ride did: finished at `outcomeStep`, or not.

@@ -52,7 +52,8 @@ TEST(RideRecording, WritesRunsOfEqualStepsAndReadsThemBackExactly) {
   EXPECT_NE(text.find("[1, \"TJ\"]"), std::string::npos);
   EXPECT_NE(text.find("[30, \"TL\", 0.25]"), std::string::npos);
   EXPECT_NE(text.find("[40, \"-\"]"), std::string::npos);
-  EXPECT_NE(text.find("\"wheelContacts\": [false, true], \"tiltSteering\": true"), std::string::npos);
+  EXPECT_NE(text.find("\"wheelContacts\": [false, true], \"tiltSteering\": true"),
+            std::string::npos);
 
   const RecordingLoad back = parseRecording(text, "ride.json");
   ASSERT_TRUE(back.recording) << back.error;
@@ -79,9 +80,11 @@ TEST(RideRecording, RefusesDamagedFilesWithTheReason) {
       {replaced("[120, \"T\"]", "[119, \"T\"]"), "\"steps\" says 193, the inputs hold 192"},
       {replaced("0.25]", "99]"), "the tilt must lie within"},
       {replaced("[120, \"T\"]", "[99999999, \"T\"]"), "longer than half an hour"},
-      {replaced("\"wheelContacts\": [false, true]", "\"wheelContacts\": [1]"), "\"wheelContacts\" must be"},
+      {replaced("\"wheelContacts\": [false, true]", "\"wheelContacts\": [1]"),
+       "\"wheelContacts\" must be"},
       {replaced("[50, 1.25, 0.051]", "[50, 1.25]"), "trail point 1 must be"},
-      {replaced("\"tiltSteering\": true", "\"tiltSteering\": 1"), "\"tiltSteering\" must be true or false"},
+      {replaced("\"tiltSteering\": true", "\"tiltSteering\": 1"),
+       "\"tiltSteering\" must be true or false"},
       {replaced("\"stageHash\"", "\"hash\""), "no \"stageHash\""},
   };
   for (const auto& c : cases) {
@@ -94,10 +97,12 @@ TEST(RideRecording, RefusesDamagedFilesWithTheReason) {
 
 TEST(RideRecording, StageHashIgnoresSpellingButNotData) {
   using nlohmann::json;
-  const json base = json::parse(R"({"name": "A", "finish": [180, 3, 0], "track": [{"kind": "flat", "length": 30}]})");
-  const json respelled =
-      json::parse(R"({ "track":[{"length":30.0,"kind":"flat"}], "finish":[180.0,3,0.0], "name":"A" })");
-  const json moved = json::parse(R"({"name": "A", "finish": [180, 3.5, 0], "track": [{"kind": "flat", "length": 30}]})");
+  const json base = json::parse(
+      R"({"name": "A", "finish": [180, 3, 0], "track": [{"kind": "flat", "length": 30}]})");
+  const json respelled = json::parse(
+      R"({ "track":[{"length":30.0,"kind":"flat"}], "finish":[180.0,3,0.0], "name":"A" })");
+  const json moved = json::parse(
+      R"({"name": "A", "finish": [180, 3.5, 0], "track": [{"kind": "flat", "length": 30}]})");
   EXPECT_EQ(stageHash(base), stageHash(respelled));
   EXPECT_NE(stageHash(base), stageHash(moved));
   EXPECT_EQ(stageHash(base).size(), 16u);

@@ -4,14 +4,13 @@
 // file, and that file replays headless to the same finish. Outside a stage
 // F9 only says where it works.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "app/GameRuntime.h"
 #include "app/RideRecorderKey.h"
-#include "platform/log/Log.h"
 #include "platform/core/Time.h"
+#include "platform/log/Log.h"
 #include "session/BodyTrigger.h"
 #include "session/GameManager.h"
 #include "session/PrefKeys.h"
@@ -69,17 +68,20 @@ TEST(RideRecorderKey, RecordsAStageFromItsFirstFrameAndSavesAtTheFinish) {
   EXPECT_EQ(key.frameTime(1 / 60.0), 1 / 60.0) << "real time again once saved";
 
   std::vector<std::filesystem::path> files;
-  for (const auto& f : std::filesystem::directory_iterator(data / "recordings")) files.push_back(f.path());
+  for (const auto& f : std::filesystem::directory_iterator(data / "recordings"))
+    files.push_back(f.path());
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].filename().string().rfind("Marine-01-", 0), 0u) << files[0];
-  EXPECT_TRUE(logged(engine, "Ride recording: saved " + files[0].string() + " (")) << "the log names the file";
+  EXPECT_TRUE(logged(engine, "Ride recording: saved " + files[0].string() + " ("))
+      << "the log names the file";
   const RecordingLoad loaded = loadRecording(files[0]);
   ASSERT_TRUE(loaded.recording) << loaded.error;
   const RideRecording& r = *loaded.recording;
   EXPECT_TRUE(r.finished);
   EXPECT_EQ(r.stage, 1);
   EXPECT_EQ(r.stageHash, stageHashOfFile(assets.stageFile(), 1, nullptr));
-  EXPECT_TRUE(r.steps.front().controls.accelerate) << "recorded from the restarted stage's first frame";
+  EXPECT_TRUE(r.steps.front().controls.accelerate)
+      << "recorded from the restarted stage's first frame";
 
   const ReplayReport replay = replayRecordingIn(engine, r, setupOf(r));
   EXPECT_TRUE(replay.finished);
@@ -110,7 +112,8 @@ TEST(RideRecorderKey, PausingEndsTheRecordingAndKeepsTheRideSoFar) {
   GameManager::instance->PauseBtnFunction();
   engine.frame(key.frameTime(1 / 60.0));
   EXPECT_FALSE(key.recording());
-  EXPECT_TRUE(logged(engine, "Ride recording: the ride was paused or stopped; it is saved up to here"));
+  EXPECT_TRUE(
+      logged(engine, "Ride recording: the ride was paused or stopped; it is saved up to here"));
   EXPECT_TRUE(logged(engine, "steps, not finished)"));
 }
 

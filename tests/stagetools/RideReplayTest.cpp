@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "app/GameRuntime.h"
 #include "app/HeadlessDriver.h"
-
-#include <sstream>
 #include "bike/Motorcycle_Controller.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -43,7 +43,8 @@ TEST(RideReplay, ARecordedRideReplaysExactly) {
     RideRecorder recorder(engine, r);
     // The player's hands on the on-screen controls, the device tilted, a jump.
     // (The ride's flags are those of the last ride until its first frame.)
-    for (int frame = 0; frame < 600 && (frame == 0 || (!BodyTrigger::finish && !Motorcycle_Controller::crash));
+    for (int frame = 0;
+         frame < 600 && (frame == 0 || (!BodyTrigger::finish && !Motorcycle_Controller::crash));
          ++frame) {
       recorder.beforeFrame();
       gm->isThrottledefine(frame < 260);
@@ -67,14 +68,15 @@ TEST(RideReplay, ARecordedRideReplaysExactly) {
   EXPECT_TRUE(seen([](const StepInput& s) { return s.controls.leanBack; }));
   EXPECT_TRUE(seen([](const StepInput& s) { return s.tilt == 0.3f; }));
 
-  const ReplayReport replay =
-      replayRecording(*parseRecording(writeRecording(recorded), "ride").recording, setupOf(recorded));
+  const ReplayReport replay = replayRecording(
+      *parseRecording(writeRecording(recorded), "ride").recording, setupOf(recorded));
   ASSERT_EQ(replay.error, "");
   EXPECT_FALSE(replay.partedAt);
   EXPECT_EQ(replay.finished, recorded.finished);
   EXPECT_EQ(replay.finishStep, recorded.outcomeStep);
   const size_t shared = std::min(replay.trail.size(), recorded.trail.size());
-  EXPECT_EQ(std::vector<TrailPoint>(replay.trail.begin(), replay.trail.begin() + static_cast<long>(shared)),
+  EXPECT_EQ(std::vector<TrailPoint>(replay.trail.begin(),
+                                    replay.trail.begin() + static_cast<long>(shared)),
             recorded.trail);
 }
 
@@ -103,7 +105,8 @@ TEST(RideReplay, TheDriverReplaysARecordingInItsEngine) {
   const std::string ride = (assets.dir / "ride.json").string();
   std::istringstream script("frames 5\nreplay \"" + ride + "\"\nexpect scene Marine\n");
   ASSERT_EQ(driver.run(script), 0) << out.str();
-  EXPECT_NE(out.str().find("\"finished\":true,\"steps\":" + std::to_string(proof.outcomeStep)), std::string::npos)
+  EXPECT_NE(out.str().find("\"finished\":true,\"steps\":" + std::to_string(proof.outcomeStep)),
+            std::string::npos)
       << out.str();
 
   std::istringstream broken("replay \"" + (assets.dir / "broken.json").string() + "\"\n");

@@ -21,8 +21,8 @@ namespace rr::test {
 class StageToolsAssets {
  public:
   StageToolsAssets() {
-    std::filesystem::copy(std::filesystem::path(RR_SOURCE_DIR) / "tests/fixtures/stagetools", dir.path(),
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(std::filesystem::path(RR_SOURCE_DIR) / "tests/fixtures/stagetools",
+                          dir.path(), std::filesystem::copy_options::recursive);
     if (const char* old = std::getenv("RAMPRIDER_ASSETS")) previous = old;
     setenv("RAMPRIDER_ASSETS", dir.path().c_str(), 1);
   }
@@ -49,7 +49,8 @@ class StageToolsAssets {
     std::ofstream(file, std::ios::trunc) << text;
   }
   // Replaces the first `from` in a file.
-  void edit(const std::filesystem::path& file, const std::string& from, const std::string& to) const {
+  void edit(const std::filesystem::path& file, const std::string& from,
+            const std::string& to) const {
     std::string text = read(file);
     const size_t at = text.find(from);
     if (at == std::string::npos) throw std::runtime_error("no '" + from + "' in " + file.string());

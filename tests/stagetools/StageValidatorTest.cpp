@@ -5,7 +5,6 @@
 // one stage leaves the other's proof valid.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -41,7 +40,8 @@ class StageValidator : public ::testing::Test {
   void SetUp() override {
     for (int stage : {0, 1}) {
       const RideRecording proof = assets.throttleProof(stage);
-      ASSERT_TRUE(proof.finished) << "fixture stage " << stage << " does not finish with the throttle held";
+      ASSERT_TRUE(proof.finished) << "fixture stage " << stage
+                                  << " does not finish with the throttle held";
       assets.write(assets.proofFile(stage), writeRecording(proof));
     }
   }
@@ -52,12 +52,14 @@ TEST_F(StageValidator, PassesSoundStagesAndPrintsTheirRows) {
   const ValidatorRun run = validate(assets);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Marine-00  Test Straight"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("2/2"), std::string::npos) << "coins collected of those placed\n" << run.output;
+  EXPECT_NE(run.output.find("2/2"), std::string::npos) << "coins collected of those placed\n"
+                                                       << run.output;
   EXPECT_NE(run.output.find("2 stages, 0 failed"), std::string::npos) << run.output;
 }
 
 TEST_F(StageValidator, FailsNamingTheStageAndWhatBroke) {
-  const std::string wall = R"("obstacles": [{"shape": "box", "at": [12, 1.5, 0], "size": [1, 3, 8]}], "track")";
+  const std::string wall =
+      R"("obstacles": [{"shape": "box", "at": [12, 1.5, 0], "size": [1, 3, 8]}], "track")";
   const std::string version = "\"physicsVersion\": " + std::to_string(kPhysicsVersion);
   const struct {
     const char* what;
@@ -70,12 +72,14 @@ TEST_F(StageValidator, FailsNamingTheStageAndWhatBroke) {
        {"Marine-00: no proof", "Marine-00.json is missing"}},
       {"a wall across the stage",
        [&](const test::StageToolsAssets& a) { a.edit(a.stageFile(), "\"track\"", wall); },
-       {"Marine-00: the stage changed since its proof was recorded", "Marine-00: the proof no longer finishes",
-        "at step", "it parted from the recorded ride by step"}},
+       {"Marine-00: the stage changed since its proof was recorded",
+        "Marine-00: the proof no longer finishes", "at step",
+        "it parted from the recorded ride by step"}},
       {"a pit before the finish",
        [](const test::StageToolsAssets& a) {
-         a.edit(a.stageFile(), R"({"kind":"flat","length":70})",
-                R"({"kind":"flat","length":35},{"kind":"gap","length":6,"rise":-3},{"kind":"flat","length":29})");
+         a.edit(
+             a.stageFile(), R"({"kind":"flat","length":70})",
+             R"({"kind":"flat","length":35},{"kind":"gap","length":6,"rise":-3},{"kind":"flat","length":29})");
        },
        {"Marine-00: the stage changed since its proof was recorded", "the bike stalled by step",
         "short of the finish at step", "it parted from the recorded ride by step"}},
@@ -86,25 +90,34 @@ TEST_F(StageValidator, FailsNamingTheStageAndWhatBroke) {
        },
        {"Marine-00: the proof was recorded with physics version 0, this build has " +
             std::to_string(kPhysicsVersion),
-        "Marine-00: the proof no longer finishes: the bike stalled by step", "parted from the recorded ride by step 50"}},
+        "Marine-00: the proof no longer finishes: the bike stalled by step",
+        "parted from the recorded ride by step 50"}},
       {"other physics, under which the proof still finishes",
-       [&](const test::StageToolsAssets& a) { a.edit(a.proofFile(0), version, "\"physicsVersion\": 0"); },
+       [&](const test::StageToolsAssets& a) {
+         a.edit(a.proofFile(0), version, "\"physicsVersion\": 0");
+       },
        {"Marine-00: note: the proof was recorded with physics version 0",
         "Marine-00: note: the proof still finishes; refresh it", "2 stages, 0 failed"},
        0},
       {"a tag the rider does not know",
        [](const test::StageToolsAssets& a) {
-         a.edit(a.stageFile(), "\"track\"", R"("zones": [{"tag": "Checkpiont", "at": [10, 2, 0], "size": [1, 4, 8]}], "track")");
+         a.edit(
+             a.stageFile(), "\"track\"",
+             R"("zones": [{"tag": "Checkpiont", "at": [10, 2, 0], "size": [1, 4, 8]}], "track")");
        },
        {"Marine-00: \"zones\"[0] (Checkpiont): the tag \"Checkpiont\" is not one the rider knows"}},
       {"an obstacle on the bike",
        [](const test::StageToolsAssets& a) {
-         a.edit(a.stageFile(), "\"track\"", R"("obstacles": [{"shape": "box", "at": [-12, 1, 0], "size": [1, 1, 1]}], "track")");
+         a.edit(
+             a.stageFile(), "\"track\"",
+             R"("obstacles": [{"shape": "box", "at": [-12, 1, 0], "size": [1, 1, 1]}], "track")");
        },
        {"Marine-00: \"obstacles\"[0] overlaps the bike at the start"}},
       {"a shape over 100 m",
        [](const test::StageToolsAssets& a) {
-         a.edit(a.stageFile(), "\"track\"", R"("zones": [{"tag": "Checkpoint", "at": [10, 2, 0], "size": [120, 4, 8]}], "track")");
+         a.edit(
+             a.stageFile(), "\"track\"",
+             R"("zones": [{"tag": "Checkpoint", "at": [10, 2, 0], "size": [120, 4, 8]}], "track")");
        },
        {"Marine-00: \"zones\"[0] (Checkpoint) is [120, 4, 8], over 100 m"}},
   };
@@ -116,9 +129,11 @@ TEST_F(StageValidator, FailsNamingTheStageAndWhatBroke) {
     c.change(assets);
     const ValidatorRun run = validate(assets);
     EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.output;
-    for (const std::string& s : c.said) EXPECT_NE(run.output.find(s), std::string::npos) << c.what << ": " << s << "\n" << run.output;
+    for (const std::string& s : c.said)
+      EXPECT_NE(run.output.find(s), std::string::npos) << c.what << ": " << s << "\n" << run.output;
     EXPECT_NE(run.output.find("Marine-01  Test Other             finished"), std::string::npos)
-        << c.what << ": the other stage stays valid\n" << run.output;
+        << c.what << ": the other stage stays valid\n"
+        << run.output;
   }
 }
 

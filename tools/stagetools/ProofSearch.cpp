@@ -4,9 +4,9 @@
 // The search rides the stage once, segment by segment. At each segment every
 // candidate control (throttle, throttle with a lean, a jump, braking, rolling)
 // is tried from the ride's current state in a forked copy of this process,
-// each followed by a few follow-up segments and a look-ahead with the throttle
-// held; the candidate that gets furthest without a crash, a fall into a gap or
-// a stall wins (a finish beats everything, a sooner finish beats a later one).
+// each followed by a few follow-up segments and a look-ahead (the throttle
+// held, or nothing held for carriers and lifts); the candidate that gets furthest without a crash,
+// a fall into a gap or a stall wins (a finish beats everything, a sooner finish beats a later one).
 // When no candidate survives, or the ride reaches the stage's time limit, the
 // search backs up one segment and takes that segment's next-best candidate. The proof found is
 // replayed from scratch before it is written. A search that makes no headway
@@ -46,8 +46,8 @@
 namespace rr {
 namespace {
 
-constexpr int kLookAheadSteps = 60;   // then 1.2 s with the throttle held
-constexpr int kStallSteps = 50;       // the look-ahead's last second …
+constexpr int kLookAheadSteps = 60;     // 1.2 s of look-ahead after the follow-up
+constexpr int kStallSteps = 50;         // the look-ahead's last second …
 constexpr float kStallDistance = 0.5f;  // … must move the bike this far forwards
 constexpr float kPitDepth = 1.5f;       // metres below a gap's lower edge: fallen in
 constexpr double kCrashPenalty = 1e4;
@@ -56,9 +56,16 @@ constexpr double kFinishScore = 1e6;
 struct Candidate {
   const char* letters;  // the segment's controls; a J only on its first step
 };
-constexpr Candidate kCandidates[] = {{"T"}, {"TL"}, {"TF"}, {"TJ"}, {"-"}, {"B"}, {"L"}, {"F"}, {"TLJ"}};
-// What may follow a candidate before the look-ahead.
-constexpr Candidate kFollowUps[] = {{"T"}, {"TL"}, {"TF"}, {"L"}, {"F"}};
+constexpr Candidate kCandidates[] = {{"T"}, {"TL"}, {"TF"}, {"TJ"}, {"-"},
+                                     {"B"}, {"L"},  {"F"},  {"TLJ"}};
+// What may follow a candidate, and the look-ahead after it: the throttle held,
+// or nothing held (waiting on a carrier or a lift).
+struct FollowUp {
+  const char* letters;
+  const char* lookAhead;
+};
+constexpr FollowUp kFollowUps[] = {{"T", "T"},  {"-", "-"}, {"TL", "T"},
+                                   {"TF", "T"}, {"L", "T"}, {"F", "T"}};
 
 // One way of searching. The search tries them in turn, moving on when one
 // makes no headway for kStuckSeconds.
@@ -66,7 +73,8 @@ struct Strategy {
   int segmentSteps;  // steps of one segment
   size_t followUps;  // how many of kFollowUps are tried after each candidate
 };
-constexpr Strategy kStrategies[] = {{25, std::size(kFollowUps)}, {25, 1}, {15, 3}, {40, 1}, {10, 1}};
+constexpr Strategy kStrategies[] = {
+    {25, std::size(kFollowUps)}, {25, 2}, {15, 4}, {40, 2}, {10, 2}};
 constexpr double kStuckSeconds = 30;
 Strategy gStrategy = kStrategies[0];
 
@@ -103,13 +111,25 @@ std::vector<Gap> gapsOf(const stages::Stage& stage) {
   for (const stages::Segment& seg : stage.track) {
     if (seg.kind == stages::SegmentKind::kGap)
       gaps.push_back({x, x + seg.length, std::min(y, y + seg.rise)});
-    if (seg.kind == stages::SegmentKind::kRamp || seg.kind == stages::SegmentKind::kGap) y += seg.rise;
+    if (seg.kind == stages::SegmentKind::kRamp || seg.kind == stages::SegmentKind::kGap)
+      y += seg.rise;
     x += seg.length;
   }
   return gaps;
 }
 
 std::vector<Gap> gGaps;  // of the stage being searched
+float gLowest = 0;       // its lowest ground
+
+float lowestGround(const stages::Stage& stage) {
+  float y = stage.originY, lowest = y;
+  for (const stages::Segment& seg : stage.track) {
+    if (seg.kind == stages::SegmentKind::kRamp || seg.kind == stages::SegmentKind::kGap)
+      y += seg.rise;
+    lowest = std::min(lowest, y);
+  }
+  return lowest;
+}
 
 // True once the bike has dropped into a gap, below both of its edges.
 bool fellIn(const RideRun& run) {
@@ -120,7 +140,7 @@ bool fellIn(const RideRun& run) {
 }
 
 // Rides `segment` and then the look-ahead; the higher the better.
-double score(RideRun& run, const std::vector<StepInput>& segment) {
+double score(RideRun& run, const std::vector<StepInput>& segment, std::string_view lookAhead) {
   const int start = run.steps();
   for (const StepInput& in : segment) {
     if (run.over()) break;
@@ -129,19 +149,20 @@ double score(RideRun& run, const std::vector<StepInput>& segment) {
   float xBefore = run.bikePosition().x;
   for (int i = 0; i < kLookAheadSteps && !run.over(); ++i) {
     if (i == kLookAheadSteps - kStallSteps) xBefore = run.bikePosition().x;
-    run.step(inputOf("T", false));
+    run.step(inputOf(lookAhead, false));
   }
   if (run.finished()) return kFinishScore - run.finishStep();
   const double x = run.bikePosition().x;
   if (run.crashed()) return x - kCrashPenalty + 0.01 * (run.crashStep() - start);
-  // Stuck in a pit or against a wall with the throttle held: as bad as a crash.
-  if (x - xBefore < kStallDistance || fellIn(run)) return x - kCrashPenalty;
+  if (fellIn(run) || run.bikePosition().y < gLowest - kPitDepth) return x - kCrashPenalty;
+  // Stuck against a wall with the throttle held: as bad as a crash.
+  if (lookAhead == "T" && x - xBefore < kStallDistance) return x - kCrashPenalty;
   return x;
 }
 
-std::vector<StepInput> segmentOf(const Candidate& c) {
+std::vector<StepInput> segmentOf(std::string_view letters) {
   std::vector<StepInput> segment;
-  for (int i = 0; i < gStrategy.segmentSteps; ++i) segment.push_back(inputOf(c.letters, i == 0));
+  for (int i = 0; i < gStrategy.segmentSteps; ++i) segment.push_back(inputOf(letters, i == 0));
   return segment;
 }
 
@@ -162,7 +183,8 @@ std::vector<double> scoreCandidates(RideRun& run, int threads) {
   std::vector<Child> running;
   const auto reap = [&](Child c) {
     double value = -1e9;
-    if (read(c.fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value)) scores[c.index] = value;
+    if (read(c.fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value))
+      scores[c.index] = value;
     close(c.fd);
     waitpid(c.pid, nullptr, 0);
   };
@@ -170,14 +192,14 @@ std::vector<double> scoreCandidates(RideRun& run, int threads) {
     while (next < n && static_cast<int>(running.size()) < threads) {
       int fds[2];
       if (pipe(fds) != 0) break;
-      std::vector<StepInput> segment = segmentOf(kCandidates[next / followUps]);
-      for (const StepInput& in : segmentOf(kFollowUps[next % followUps]))
-        segment.push_back(in);
+      std::vector<StepInput> segment = segmentOf(kCandidates[next / followUps].letters);
+      const FollowUp& then = kFollowUps[next % followUps];
+      for (const StepInput& in : segmentOf(then.letters)) segment.push_back(in);
       std::cout.flush();
       const pid_t pid = fork();
       if (pid == 0) {
         close(fds[0]);
-        const double value = score(run, segment);
+        const double value = score(run, segment, then.lookAhead);
         [[maybe_unused]] ssize_t w = write(fds[1], &value, sizeof value);
         _exit(0);  // no destructors: the parent's ride and its folder live on
       }
@@ -194,8 +216,7 @@ std::vector<double> scoreCandidates(RideRun& run, int threads) {
     running.erase(running.begin());
   }
   std::vector<double> best(std::size(kCandidates), -1e9);
-  for (size_t i = 0; i < n; ++i)
-    best[i / followUps] = std::max(best[i / followUps], pairScores[i]);
+  for (size_t i = 0; i < n; ++i) best[i / followUps] = std::max(best[i / followUps], pairScores[i]);
   return best;
 }
 
@@ -214,11 +235,13 @@ std::optional<std::vector<StepInput>> searchWith(const RideSetup& setup, const O
   };
   std::string error;
   const stages::LoadResult file = stages::loadStageFile(stages::stageFilePath(setup.environment));
-  if (!file.file || setup.stage < 0 || static_cast<size_t>(setup.stage) >= file.file->stages.size()) {
+  if (!file.file || setup.stage < 0 ||
+      static_cast<size_t>(setup.stage) >= file.file->stages.size()) {
     std::cerr << "proofsearch: " << (file.file ? "no such stage" : file.error) << "\n";
     return std::nullopt;
   }
   gGaps = gapsOf(file.file->stages[static_cast<size_t>(setup.stage)]);
+  gLowest = lowestGround(file.file->stages[static_cast<size_t>(setup.stage)]);
   std::unique_ptr<RideRun> run = RideRun::start(setup, &error);
   if (!run) {
     std::cerr << "proofsearch: " << error << "\n";
@@ -234,7 +257,8 @@ std::optional<std::vector<StepInput>> searchWith(const RideSetup& setup, const O
   };
   // A proof must finish within the timed mode's limit.
   const Timer::Limit limit = Timer::limitFor(setup.stage);
-  const auto mostSteps = static_cast<size_t>((limit.minutes * 60 + limit.seconds) / Time::kFixedStep);
+  const auto mostSteps =
+      static_cast<size_t>((limit.minutes * 60 + limit.seconds) / Time::kFixedStep);
   double lastReport = 0;
   float furthest = run->bikePosition().x;
   double furthestAt = 0;
@@ -256,9 +280,10 @@ std::optional<std::vector<StepInput>> searchWith(const RideSetup& setup, const O
     std::stable_sort(level.order.begin(), level.order.end(),
                      [&](size_t a, size_t b) { return scores[a] > scores[b]; });
     if (options.verbose) {
-      std::printf("    %6.2f s x %6.1f:", static_cast<double>(inputs.size()) * 0.02,
+      std::printf("    %6.2f s x %6.1f:", static_cast<double>(inputs.size()) * Time::kFixedStep,
                   static_cast<double>(run->bikePosition().x));
-      for (size_t i = 0; i < scores.size(); ++i) std::printf(" %s %.1f", kCandidates[i].letters, scores[i]);
+      for (size_t i = 0; i < scores.size(); ++i)
+        std::printf(" %s %.1f", kCandidates[i].letters, scores[i]);
       std::printf("\n");
     }
     if (!level.order.empty()) {
@@ -283,7 +308,7 @@ std::optional<std::vector<StepInput>> searchWith(const RideSetup& setup, const O
     if (elapsed() - lastReport > 2) {
       lastReport = elapsed();
       std::printf("  %s-%02d: %5.1f s ridden, x %.1f, %.0f s searched\n", setup.environment.c_str(),
-                  setup.stage, static_cast<double>(inputs.size()) * 0.02,
+                  setup.stage, static_cast<double>(inputs.size()) * Time::kFixedStep,
                   static_cast<double>(run->bikePosition().x), elapsed());
       std::fflush(stdout);
     }
@@ -296,7 +321,8 @@ std::optional<std::vector<StepInput>> search(const RideSetup& setup, const Optio
   const auto began = std::chrono::steady_clock::now();
   for (const Strategy& strategy : kStrategies) {
     const double left =
-        options.budget - std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        options.budget -
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (left <= 0) break;
     gStrategy = strategy;
     std::printf("  %s-%02d: segments of %d steps, %zu follow-ups\n", setup.environment.c_str(),
@@ -307,7 +333,8 @@ std::optional<std::vector<StepInput>> search(const RideSetup& setup, const Optio
 }
 
 // Trims what follows the finish and records the proof by replaying it fresh.
-bool writeProof(const RideSetup& setup, std::vector<StepInput> inputs, const std::filesystem::path& file) {
+bool writeProof(const RideSetup& setup, std::vector<StepInput> inputs,
+                const std::filesystem::path& file) {
   RideRecording r;
   r.physicsVersion = kPhysicsVersion;
   r.environment = setup.environment;
@@ -346,14 +373,16 @@ bool writeProof(const RideSetup& setup, std::vector<StepInput> inputs, const std
 bool isStale(const StageRef& stage, const std::filesystem::path& file) {
   const RecordingLoad proof = loadRecording(file);
   if (!proof.recording) return true;
-  const std::string hash = stageHashOfFile(stages::stageFilePath(stage.environment), stage.stage, nullptr);
+  const std::string hash =
+      stageHashOfFile(stages::stageFilePath(stage.environment), stage.stage, nullptr);
   return proof.recording->stageHash != hash || proof.recording->physicsVersion != kPhysicsVersion;
 }
 
 int usage(const char* what) {
-  std::cerr << "proofsearch: " << what
-            << "\nusage: proofsearch (--env ENV --stage N | --all [--missing | --stale]) [--threads N] "
-               "[--budget SECONDS] [--assets DIR]\n";
+  std::cerr
+      << "proofsearch: " << what
+      << "\nusage: proofsearch (--env ENV --stage N | --all [--missing | --stale]) [--threads N] "
+         "[--budget SECONDS] [--assets DIR]\n";
   return 2;
 }
 
@@ -362,16 +391,26 @@ int run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
-    if (a == "--env" && more) o.env = argv[++i];
-    else if (a == "--stage" && more) o.stage = std::atoi(argv[++i]);
-    else if (a == "--threads" && more) o.threads = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--budget" && more) o.budget = std::atof(argv[++i]);
-    else if (a == "--assets" && more) setenv("RAMPRIDER_ASSETS", argv[++i], 1);
-    else if (a == "--all") o.all = true;
-    else if (a == "--missing") o.missing = true;
-    else if (a == "--stale") o.stale = true;
-    else if (a == "--verbose") o.verbose = true;
-    else return usage(("unknown option " + a).c_str());
+    if (a == "--env" && more)
+      o.env = argv[++i];
+    else if (a == "--stage" && more)
+      o.stage = std::atoi(argv[++i]);
+    else if (a == "--threads" && more)
+      o.threads = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--budget" && more)
+      o.budget = std::atof(argv[++i]);
+    else if (a == "--assets" && more)
+      setenv("RAMPRIDER_ASSETS", argv[++i], 1);
+    else if (a == "--all")
+      o.all = true;
+    else if (a == "--missing")
+      o.missing = true;
+    else if (a == "--stale")
+      o.stale = true;
+    else if (a == "--verbose")
+      o.verbose = true;
+    else
+      return usage(("unknown option " + a).c_str());
   }
   std::vector<StageRef> targets;
   if (o.all) {
@@ -403,4 +442,6 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace rr
 
-int main(int argc, char** argv) { return rr::run(argc, argv); }
+int main(int argc, char** argv) {
+  return rr::run(argc, argv);
+}

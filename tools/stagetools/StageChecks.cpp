@@ -19,7 +19,9 @@ std::string vec(Vector3 v) {
   return o.str();
 }
 
-bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vector3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 struct Box {
   Vector3 lo, hi;
@@ -43,13 +45,18 @@ GroundAt groundAt(const stages::Stage& stage, float x) {
     if (x >= from && x <= to) {
       const float t = seg.length > 0 ? (x - from) / seg.length : 0;
       switch (seg.kind) {
-        case stages::SegmentKind::kFlat: return {true, y};
-        case stages::SegmentKind::kRamp: return {true, y + seg.rise * t};
-        case stages::SegmentKind::kBump: return {true, y + seg.rise * std::sin(t * 3.14159265f)};
-        case stages::SegmentKind::kGap: return {};
+        case stages::SegmentKind::kFlat:
+          return {true, y};
+        case stages::SegmentKind::kRamp:
+          return {true, y + seg.rise * t};
+        case stages::SegmentKind::kBump:
+          return {true, y + seg.rise * std::sin(t * 3.14159265f)};
+        case stages::SegmentKind::kGap:
+          return {};
       }
     }
-    if (seg.kind == stages::SegmentKind::kRamp || seg.kind == stages::SegmentKind::kGap) y += seg.rise;
+    if (seg.kind == stages::SegmentKind::kRamp || seg.kind == stages::SegmentKind::kGap)
+      y += seg.rise;
     from = to;
   }
   return {};
@@ -87,7 +94,8 @@ std::vector<std::string> checkStage(const stages::Stage& s) {
   }
   const float trackEnd = s.originX + length;
   if (s.start.x < s.originX || s.start.x > trackEnd) problem("\"start\" is not over the track");
-  if (s.finish.x < s.originX || s.finish.x > trackEnd + 5) problem("\"finish\" is past the track's end");
+  if (s.finish.x < s.originX || s.finish.x > trackEnd + 5)
+    problem("\"finish\" is past the track's end");
   if (const GroundAt g = groundAt(s, s.start.x); !g.onTrack)
     problem("\"start\" is over a gap");
   else if (s.start.y < g.y - 0.2f || s.start.y > g.y + 3)
@@ -116,9 +124,10 @@ std::vector<std::string> checkStage(const stages::Stage& s) {
     const std::string what = "\"items\"[" + std::to_string(i) + "] (" +
                              stages::itemKinds()[static_cast<size_t>(it.kind)] + ")";
     position(what, it.at);
-    const bool volume = it.kind == stages::ItemKind::kStable9 || it.kind == stages::ItemKind::kStable9Off ||
-                        it.kind == stages::ItemKind::kZoomOut || it.kind == stages::ItemKind::kZoomIn ||
-                        it.kind == stages::ItemKind::kWater;
+    const bool volume = it.kind == stages::ItemKind::kStable9 ||
+                        it.kind == stages::ItemKind::kStable9Off ||
+                        it.kind == stages::ItemKind::kZoomOut ||
+                        it.kind == stages::ItemKind::kZoomIn || it.kind == stages::ItemKind::kWater;
     if (volume) size(what, it.size);
     if (it.kind == stages::ItemKind::kPlatform && it.length > kLongestShape)
       problem(what + " is longer than 100 m");

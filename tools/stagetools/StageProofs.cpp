@@ -20,7 +20,8 @@ std::vector<StageRef> allStages(std::string* error) {
       if (error) *error += (error->empty() ? "" : "\n") + loaded.error;
       continue;
     }
-    for (size_t i = 0; i < loaded.file->stages.size(); ++i) out.push_back({env, static_cast<int>(i)});
+    for (size_t i = 0; i < loaded.file->stages.size(); ++i)
+      out.push_back({env, static_cast<int>(i)});
   }
   return out;
 }

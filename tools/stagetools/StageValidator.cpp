@@ -30,6 +30,7 @@
 #include "app/RideRun.h"
 #include "bike/PhysicsVersion.h"
 #include "content/stages/StageFile.h"
+#include "platform/core/Time.h"
 #include "session/RideRecording.h"
 #include "session/Timer.h"
 #include "stagetools/StageChecks.h"
@@ -48,14 +49,14 @@ struct Row {
   StageRef ref;
   std::string name;
   int coinsPlaced = 0;
-  float limit = 0;  // seconds
+  float limit = 0;                    // seconds
   std::vector<std::string> problems;  // each fails the stage
   std::vector<std::string> notes;     // worth knowing, not failures
   bool replayed = false;
   ReplayReport replay;
   bool ok() const {
     return problems.empty() && replayed && replay.finished &&
-           static_cast<float>(replay.finishStep) * 0.02f <= limit;
+           static_cast<float>(replay.finishStep) * Time::kFixedStep <= limit;
   }
 };
 
@@ -79,15 +80,20 @@ int replayOne(const std::filesystem::path& proof) {
     std::cout << json{{"error", loaded.error}}.dump() << "\n";
     return 1;
   }
-  const ReplayReport r = replayRecording(*loaded.recording, setupOf(*loaded.recording));
-  json j{{"error", r.error},         {"finished", r.finished}, {"finishStep", r.finishStep},
-         {"crashed", r.crashed},     {"crashStep", r.crashStep}, {"steps", r.steps},
+  ReplayReport r;
+  std::unique_ptr<RideRun> run = RideRun::start(setupOf(*loaded.recording), &r.error);
+  if (run) r = replayOn(*run, *loaded.recording);
+  json j{{"error", r.error},          {"finished", r.finished},   {"finishStep", r.finishStep},
+         {"crashed", r.crashed},      {"crashStep", r.crashStep}, {"steps", r.steps},
          {"end", {r.end.x, r.end.y}}, {"coins", r.coins}};
   if (r.partedAt)
     j["parted"] = {r.partedAt->step, r.partedAt->x, r.partedAt->y, r.recordedThere->x,
                    r.recordedThere->y};
-  std::cout << j.dump() << "\n";
-  return 0;
+  std::cout << j.dump() << std::endl;
+  // The process ends here: tearing the stage's world down would cost a good
+  // part of the replay's time and tell nobody anything.
+  if (run) run->removeDataFolder();
+  std::_Exit(0);
 }
 
 // Runs this program with --replay-one in a process of its own.
@@ -157,15 +163,17 @@ void validate(Row& row, const stages::Stage& stage) {
   if (r.environment != row.ref.environment || r.stage != row.ref.stage)
     row.problems.push_back("the proof is a ride of " + label({r.environment, r.stage}));
   std::string hashError;
-  const std::string hash = stageHashOfFile(stages::stageFilePath(row.ref.environment), row.ref.stage, &hashError);
+  const std::string hash =
+      stageHashOfFile(stages::stageFilePath(row.ref.environment), row.ref.stage, &hashError);
   // A stale proof fails only if it no longer finishes; either way it is named.
   std::vector<std::string> stale;
   if (hash != r.stageHash)
     stale.push_back("the stage changed since its proof was recorded (stage hash " + hash +
                     ", the proof's " + r.stageHash + ")");
   if (r.physicsVersion != kPhysicsVersion)
-    stale.push_back("the proof was recorded with physics version " + std::to_string(r.physicsVersion) +
-                    ", this build has " + std::to_string(kPhysicsVersion));
+    stale.push_back("the proof was recorded with physics version " +
+                    std::to_string(r.physicsVersion) + ", this build has " +
+                    std::to_string(kPhysicsVersion));
   std::string error;
   std::optional<ReplayReport> report = replayInChild(proof, &error);
   if (!report || !report->error.empty()) {
@@ -180,14 +188,18 @@ void validate(Row& row, const stages::Stage& stage) {
   const auto parted = [&] {
     if (!rp.partedAt) return std::string();
     char buf[160];
-    std::snprintf(buf, sizeof buf, "; it parted from the recorded ride by step %d (%s s): x %.2f, y %.2f, recorded x %.2f, y %.2f",
+    std::snprintf(buf, sizeof buf,
+                  "; it parted from the recorded ride by step %d (%s s): x %.2f, y %.2f, recorded "
+                  "x %.2f, y %.2f",
                   rp.partedAt->step, stepsAsSeconds(rp.partedAt->step).c_str(),
                   static_cast<double>(rp.partedAt->x), static_cast<double>(rp.partedAt->y),
-                  static_cast<double>(rp.recordedThere->x), static_cast<double>(rp.recordedThere->y));
+                  static_cast<double>(rp.recordedThere->x),
+                  static_cast<double>(rp.recordedThere->y));
     return std::string(buf);
   };
   if (rp.crashed && !rp.finished) {
-    row.problems.push_back("the proof no longer finishes: the rider crashed at " + at(rp.crashStep, rp.end.x) + parted());
+    row.problems.push_back("the proof no longer finishes: the rider crashed at " +
+                           at(rp.crashStep, rp.end.x) + parted());
   } else if (!rp.finished) {
     // Where it stalled: the trail point after which the bike got no further.
     TrailPoint stalled{0, rp.end.x, rp.end.y};
@@ -197,12 +209,14 @@ void validate(Row& row, const stages::Stage& stage) {
         best = p.x;
         stalled = p;
       }
-    row.problems.push_back("the proof no longer finishes: the bike stalled by " + at(stalled.step, stalled.x) +
-                           " and was short of the finish at " + at(rp.steps, rp.end.x) + parted());
+    row.problems.push_back("the proof no longer finishes: the bike stalled by " +
+                           at(stalled.step, stalled.x) + " and was short of the finish at " +
+                           at(rp.steps, rp.end.x) + parted());
   } else {
-    if (static_cast<float>(rp.finishStep) * 0.02f > row.limit)
+    if (static_cast<float>(rp.finishStep) * Time::kFixedStep > row.limit)
       row.problems.push_back("the proof finishes in " + stepsAsSeconds(rp.finishStep) +
-                             " s, over the limit of " + std::to_string(static_cast<int>(row.limit)) + " s");
+                             " s, over the limit of " +
+                             std::to_string(static_cast<int>(row.limit)) + " s");
     if (!stale.empty())
       row.notes.push_back("the proof still finishes" + parted() +
                           "; refresh it (proofsearch, or record again)");
@@ -223,11 +237,16 @@ int run(int argc, char** argv) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
     if (a == "--replay-one" && more) return replayOne(argv[i + 1]);
-    if (a == "--env" && more) env = argv[++i];
-    else if (a == "--stage" && more) stage = std::atoi(argv[++i]);
-    else if (a == "--jobs" && more) jobs = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--assets" && more) setenv("RAMPRIDER_ASSETS", argv[++i], 1);
-    else return usage("unknown option " + a);
+    if (a == "--env" && more)
+      env = argv[++i];
+    else if (a == "--stage" && more)
+      stage = std::atoi(argv[++i]);
+    else if (a == "--jobs" && more)
+      jobs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--assets" && more)
+      setenv("RAMPRIDER_ASSETS", argv[++i], 1);
+    else
+      return usage("unknown option " + a);
   }
   const std::vector<std::string>& names = environmentNames();
   if (!env.empty() && std::find(names.begin(), names.end(), env) == names.end())
@@ -252,8 +271,9 @@ int run(int argc, char** argv) {
       Row row;
       row.ref = {e, static_cast<int>(i)};
       row.name = list[i].name;
-      row.coinsPlaced = static_cast<int>(std::count_if(list[i].items.begin(), list[i].items.end(),
-                                                       [](const stages::Item& it) { return it.kind == stages::ItemKind::kCoin; }));
+      row.coinsPlaced = static_cast<int>(
+          std::count_if(list[i].items.begin(), list[i].items.end(),
+                        [](const stages::Item& it) { return it.kind == stages::ItemKind::kCoin; }));
       const Timer::Limit limit = Timer::limitFor(static_cast<int>(i));
       row.limit = limit.minutes * 60 + limit.seconds;
       rows.push_back(std::move(row));
@@ -276,13 +296,18 @@ int run(int argc, char** argv) {
     const ReplayReport& r = row.replay;
     const std::string result = !row.replayed ? "-" : r.finished ? "finished" : "no";
     const std::string time = row.replayed && r.finished ? stepsAsSeconds(r.finishStep) + " s" : "-";
-    const std::string coins = row.replayed ? std::to_string(r.coins) + "/" + std::to_string(row.coinsPlaced) : "-";
-    const std::string crash = !row.replayed ? "-" : r.crashed ? "at " + stepsAsSeconds(r.crashStep) + " s" : "none";
-    std::printf("%-10s %-22.22s %-9s %8s %4d s %7s %-7s %s\n", label(row.ref).c_str(), row.name.c_str(),
-                result.c_str(), time.c_str(), static_cast<int>(row.limit), coins.c_str(), crash.c_str(),
-                row.ok() ? "ok" : "FAIL");
-    for (const std::string& p : row.problems) std::printf("    %s: %s\n", label(row.ref).c_str(), p.c_str());
-    for (const std::string& p : row.notes) std::printf("    %s: note: %s\n", label(row.ref).c_str(), p.c_str());
+    const std::string coins =
+        row.replayed ? std::to_string(r.coins) + "/" + std::to_string(row.coinsPlaced) : "-";
+    const std::string crash = !row.replayed ? "-"
+                              : r.crashed   ? "at " + stepsAsSeconds(r.crashStep) + " s"
+                                            : "none";
+    std::printf("%-10s %-22.22s %-9s %8s %4d s %7s %-7s %s\n", label(row.ref).c_str(),
+                row.name.c_str(), result.c_str(), time.c_str(), static_cast<int>(row.limit),
+                coins.c_str(), crash.c_str(), row.ok() ? "ok" : "FAIL");
+    for (const std::string& p : row.problems)
+      std::printf("    %s: %s\n", label(row.ref).c_str(), p.c_str());
+    for (const std::string& p : row.notes)
+      std::printf("    %s: note: %s\n", label(row.ref).c_str(), p.c_str());
     if (!row.ok()) ++failed;
   }
   for (const std::string& p : fileProblems) std::printf("    %s\n", p.c_str());
@@ -294,4 +319,6 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace rr
 
-int main(int argc, char** argv) { return rr::run(argc, argv); }
+int main(int argc, char** argv) {
+  return rr::run(argc, argv);
+}
