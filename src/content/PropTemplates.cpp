@@ -477,11 +477,9 @@ GameObject& buildTube(World& world, Vector3 from, float length, float height, Tr
 
 GameObject& buildStones(World& world, Vector3 at, float height, Transform* parent) {
   World::Batch batch(world);
-  GameObject& stones = node(world, "Stones", parent, at + Vector3{0, 1.5f, 0});
+  GameObject& stones =
+      triggerVolume(world, "Stones", parent, at + Vector3{0, 1.5f, 0}, {1.5f, 3, 2 * kTrackWidth});
   stones.setTag("stones");
-  auto& box = stones.addComponent<BoxCollider>();
-  box.setTrigger(true);
-  box.setSize({1.5f, 3, 2 * kTrackWidth});
   const auto rock = lit(Color::hex(0x7b756c), 0.2f, 0.1f);
   visual(world, "Boulder", &stones.transform(), Mesh::sphere(1.1f, 14, 9), rock, {0.4f, height - 1.5f, 0},
          {0, 0, 20}, {1.2f, 0.9f, 1.0f});
@@ -507,11 +505,9 @@ GameObject& buildBanner(World& world, Vector3 at, Transform* parent) {
 
 GameObject& buildFallingCrate(World& world, Vector3 at, float height, Transform* parent) {
   World::Batch batch(world);
-  GameObject& volume = node(world, "CrateDrop", parent, at + Vector3{0, 1.5f, 0});
+  GameObject& volume =
+      triggerVolume(world, "CrateDrop", parent, at + Vector3{0, 1.5f, 0}, {1.2f, 3, 2 * kTrackWidth});
   volume.setTag("rigidoff");
-  auto& box = volume.addComponent<BoxCollider>();
-  box.setTrigger(true);
-  box.setSize({1.2f, 3, 2 * kTrackWidth});
   // Child 0: the crate, held until the rider passes under it.
   GameObject& crate = visual(world, "Crate", &volume.transform(), Mesh::box({1.2f, 1.2f, 1.2f}),
                              lit(Color::hex(0xb07a3c), 0.2f, 0.05f), {1.5f, height - 1.5f, 0});
