@@ -3,6 +3,7 @@
 //
 //   build/ci/tools/bikefeel
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>

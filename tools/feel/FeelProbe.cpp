@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "bike/Motorcycle_Controller.h"
 #include "bike/collide.h"
@@ -31,7 +32,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // landing 0.9 m above the run-up; after a 40 m run-up from rest.
 constexpr float kKickerStart = 40, kKickerLength = 10, kKickerRise = 1.8f;
 constexpr float kGap = 8.5f, kLandingHeight = 0.9f;
-constexpr float kBoostAt = 40;  // m from the start, as far as a stage's run-up
+constexpr float kBoostAt = 100;  // m from the start, where the stages place their boost zones
 
 // One headless ride: an engine with physics and the keyboard, the ground, and
 // one bike that a session controller calls the player's.
@@ -106,8 +107,6 @@ class Ride {
   float speed() { return body().velocity().x; }
   float frontY() { return bike_->frontWheel->position().y; }
   bool crashed() const { return Motorcycle_Controller::crash; }
-  // Both wheels touching something this step.
-  bool bothDown() const { return collide::isFrontWheel && collide::isrearWheel && !bike_->inAir; }
 
  private:
   void floorBox(float centreX, float length, float top) {
@@ -155,22 +154,25 @@ Wheelie measureWheelie(int index) {
   Ride r(index);
   r.seconds(1);
   const float rest = r.frontY();
+  auto watch = [&] {
+    out.peakLift = std::max(out.peakLift, r.frontY() - rest);
+    out.steepest = std::max(out.steepest, r.pitch());
+  };
   r.press("up");
   r.press("left");
   const double lifting = runWhile(r, 3, [&] {
-    out.steepest = std::max(out.steepest, r.pitch());
+    watch();
     return r.frontY() - rest < FeelTargets::kWheelieLift;
   });
   if (r.frontY() - rest >= FeelTargets::kWheelieLift) out.riseSeconds = lifting;
   r.release("left");
   out.heldSeconds = runWhile(r, 5, [&] {
-    out.peakLift = std::max(out.peakLift, r.frontY() - rest);
-    out.steepest = std::max(out.steepest, r.pitch());
+    watch();
     return r.frontY() - rest > 0.15f && out.steepest < FeelTargets::kOverBackwards;
   });
   r.release("up");
   runWhile(r, 2, [&] {
-    out.steepest = std::max(out.steepest, r.pitch());
+    watch();
     return !r.bike()._is_front_wheel_on_ground;
   });
   out.cameDown = r.bike()._is_front_wheel_on_ground && out.steepest < FeelTargets::kOverBackwards;
@@ -273,10 +275,8 @@ float measureAirSpin(int index) {
 float measureJump(int index, bool* workedAtStart) {
   Ride r(index);
   // The first frame with both wheels touching the ground, as a level starts.
-  runWhile(r, 1, [&] {
-    return !(r.bike()._is_front_wheel_on_ground && r.bike()._is_rear_wheel_on_ground);
-  });
   r.frame();
+  runWhile(r, 1, [&] { return !(collide::isFrontWheel && collide::isrearWheel); });
   const float rest = r.body().position().y;
   r.jump();
   float top = rest;
@@ -310,7 +310,9 @@ float measureBoostGain(int index) {
     r.seconds(0.5);
     r.press("up");
     runWhile(r, 20, [&] { return r.body().position().x < kBoostAt; });
-    r.seconds(1);
+    for (int k = 0; k < 4; ++k) {
+        r.seconds(0.25);
+    }
     return r.speed();
   };
   const float plain = speedAfter(false);
