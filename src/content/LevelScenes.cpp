@@ -4,6 +4,7 @@
 
 #include "content/CameraRig.h"
 #include "content/PhotoCapture.h"
+#include "content/TrickDisplay.h"
 #include "content/UiWidgets.h"
 #include "content/bikes/BikeTemplates.h"
 #include "content/stages/StageBuilder.h"
@@ -418,6 +419,7 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   buildCompletePanel(world, canvas, gm, manager, environmentTitle(sceneName),
                      world.engine().prefs().getInt(keys::kMyStage));
   buildFailPanel(world, canvas, gm, manager);
+  buildTrickDisplay(world, canvas);
   GameObject& fading = world.create("Fading", &canvas.transform());
   fading.addComponent<RectTransform>().stretch();
   fading.addComponent<UiImage>().color = {0, 0, 0, 0.6f};
