@@ -375,7 +375,7 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
 
   if (Renderer* renderer = Renderer::of(world.engine())) stages::applyLook(*renderer, file.look);
   addSun(world, file.look, 0.7f);
-  GameObject& rig = buildCameraRig(world);
+  GameObject& rig = buildCameraRig(world, kRideFraming);
   stages::buildBackdrop(world, file.look);
 
   // LevelManager first: GameManager reads it when it is created.
