@@ -23,9 +23,9 @@ void buildTrickDisplay(World& world, GameObject& canvas) {
   }
   if (Transform* box = canvas.transform().find("LevelCompletepanel/Box")) {
     // Between the tiles and the buttons.
-    GameObject& row = uiObject(world, "Tricks", box->gameObject(), {0.5f, 0.5f}, {0, -55}, {620, 48});
+    GameObject& row = uiObject(world, "Tricks", box->gameObject(), {0.5f, 0.5f}, {0, -38}, {620, 36});
     row.addComponent<UiImage>().color = kTile;
-    counter.summaryText = label(world, row, "", 22, kWhite, "TricksText");
+    counter.summaryText = label(world, row, "", 20, kWhite, "TricksText");
   }
 }
 
