@@ -47,6 +47,13 @@ struct BikeSpec {
   float frontDrag;
   // Controller values.
   float speed, groundedWeightFactor, inAirRotationSpeed, wheelieStrength, leanSpeed;
+  // How it rides, as the feel report (tools/feel) measures it: the garage's
+  // gauges show these, and a test keeps them true to the template.
+  struct Road {
+    float topSpeed;     // m/s on the flat
+    float wheelieRise;  // s of throttle and lean back to lift the front 0.5 m
+    float airSpin;      // deg/s, lean back held off a kicker
+  } road;
 };
 
 std::span<const BikeSpec> specs();
