@@ -1,0 +1,329 @@
+// ridesurvey: rides every stage with a set of plain control patterns, as a
+// new player would, and says how each ride ended.
+//
+//   ridesurvey [--env ENV [--stage N]] [--pattern NAME] [--seconds S] [--jobs N]
+//              [--sample N] [--assets DIR]
+//
+// The patterns: the throttle held; the throttle with lean forward; the
+// throttle with lean back; and a few seeded random ones (a new choice of
+// controls every half second). Each ride gets S seconds of input (40), then
+// runs on without input until the ending it has begun has opened its panel.
+// Outcomes, one row per ride:
+//   complete      the complete panel opened, and nothing else
+//   failed        the fail panel opened, and nothing else
+//   riding        no ending yet, the pause within reach
+//   no way on     at some moment nothing was up (no panel) and the pause was
+//                 out of reach, so the player could only kill the game; or
+//                 the ride crashed or finished and no panel ever opened
+//   both panels   the complete and the fail panel both opened
+// Exit status 1 when any ride had no way on or both panels; 2 for a bad
+// command line. --sample N rides only N rides spread over the whole list.
+// Each ride runs in a process of its own (this program again, with
+// --ride-one), several at a time; the results do not depend on how many.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/GameRuntime.h"
+#include "app/RideRun.h"
+#include "platform/ads/AdsPlatform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Button.h"
+#include "session/GameManager.h"
+#include "stagetools/StageProofs.h"
+
+extern char** environ;
+
+namespace rr {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr float kAfterPanel = 8.f;  // s a ride runs on after its first panel (a late second one)
+constexpr float kPanelWait = 8.f;   // s an ending begun at the last moment may take to open its panel
+constexpr int kSettleSteps = 3;     // the first frames set the ride up
+
+const std::vector<std::string>& patternNames() {
+  static const std::vector<std::string> names{"throttle", "throttle+forward", "throttle+back",
+                                              "random1",  "random2",          "random3"};
+  return names;
+}
+
+// A small fixed random source, the same on every machine.
+struct Random {
+  uint64_t state;
+  explicit Random(uint64_t seed) : state(seed * 0x9e3779b97f4a7c15ull + 1) {}
+  float next() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<float>(state >> 40) / static_cast<float>(1ull << 24);
+  }
+};
+
+class Pattern {
+ public:
+  explicit Pattern(const std::string& name) : name_(name), random_(seedOf(name)) {}
+  StepInput at(int step) {
+    StepInput in;
+    if (name_.rfind("random", 0) != 0) {
+      in.controls.accelerate = true;
+      in.controls.leanForward = name_ == "throttle+forward";
+      in.controls.leanBack = name_ == "throttle+back";
+      return in;
+    }
+    if (step % kHoldSteps == 0) {
+      held_ = {};
+      held_.controls.accelerate = random_.next() < 0.8f;
+      held_.controls.brake = random_.next() < 0.1f;
+      const float lean = random_.next();
+      held_.controls.leanBack = lean < 0.3f;
+      held_.controls.leanForward = lean > 0.7f;
+      jumpAt_ = random_.next() < 0.1f ? step : -1;
+    }
+    in = held_;
+    in.jump = step == jumpAt_;
+    return in;
+  }
+
+ private:
+  static constexpr int kHoldSteps = 25;  // half a second
+  static uint64_t seedOf(const std::string& name) {
+    return name.rfind("random", 0) == 0 ? std::strtoull(name.c_str() + 6, nullptr, 10) : 0;
+  }
+  std::string name_;
+  Random random_;
+  StepInput held_;
+  int jumpAt_ = -1;
+};
+
+bool activeNow(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+
+struct Ride {
+  StageRef ref;
+  std::string pattern;
+  // The report
+  std::string outcome;
+  float time = 0;  // s: when the first panel opened, or when the ride stopped
+  float x = 0;     // where the bike was then
+  std::string error;
+};
+
+// --ride-one ENV STAGE PATTERN SECONDS: rides once and prints the report as one JSON line.
+int rideOne(const std::string& env, int stage, const std::string& patternName, float seconds) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                     ("ramprider-survey-" + std::to_string(getpid()));
+  AppOptions options;
+  options.headless = true;
+  options.scratch = true;
+  options.dataDir = data;
+  GameRuntime runtime(options);
+  // No adverts: every ending opens its panel the moment it is asked for.
+  AdsPlatform::of(runtime.engine()).reachability().setOverride(false);
+  std::string error;
+  std::unique_ptr<RideRun> run = RideRun::startIn(runtime.engine(), {env, stage}, &error);
+  json out;
+  if (!run) {
+    out = {{"error", error}};
+  } else {
+    Pattern pattern(patternName);
+    const int inputSteps = static_cast<int>(seconds / Time::kFixedStep);
+    int lastStep = inputSteps;
+    bool complete = false, failed = false;
+    int firstPanel = -1, noWayOn = -1;
+    for (int s = 0; s < lastStep; ++s) {
+      run->step(s < inputSteps ? pattern.at(s) : StepInput{});
+      const GameManager* gm = GameManager::instance.get();
+      if (!gm) break;
+      complete = complete || activeNow(gm->LevelCompletepanel);
+      failed = failed || activeNow(gm->LevelFailedPanel);
+      const bool panel = activeNow(gm->LevelCompletepanel) || activeNow(gm->LevelFailedPanel) ||
+                         activeNow(gm->LevelPausePanel) || activeNow(gm->LoadingStart);
+      const Button* pause = gm->PauseButton ? gm->PauseButton->getComponent<Button>() : nullptr;
+      const bool pauseReachable = activeNow(gm->PauseButton) && pause && pause->interactable();
+      if (s >= kSettleSteps && !panel && !pauseReachable && noWayOn < 0) noWayOn = s;
+      if ((complete || failed) && firstPanel < 0) {
+        firstPanel = s;
+        lastStep = std::max(lastStep, s + static_cast<int>(kAfterPanel / Time::kFixedStep));
+      }
+      // An ending begun near the end of the input still gets to open its panel.
+      if (s == inputSteps - 1 && firstPanel < 0 && gm->ending() != GameManager::Ending::kNone)
+        lastStep = s + static_cast<int>(kPanelWait / Time::kFixedStep);
+    }
+    // A crash or a finish that never opened its panel leaves the player
+    // nothing but the pause and a restart: no way on either.
+    const GameManager* gm = GameManager::instance.get();
+    if (firstPanel < 0 && noWayOn < 0 &&
+        (run->crashed() || run->finished() || (gm && gm->ending() != GameManager::Ending::kNone)))
+      noWayOn = run->steps();
+    const int at = firstPanel >= 0 ? firstPanel : run->steps();
+    std::string outcome = complete && failed ? "both panels"
+                          : noWayOn >= 0     ? "no way on"
+                          : complete         ? "complete"
+                          : failed           ? "failed"
+                                             : "riding";
+    out = {{"outcome", outcome},
+           {"time", static_cast<float>(noWayOn >= 0 && !complete && !failed ? noWayOn : at) *
+                        Time::kFixedStep},
+           {"x", run->bikePosition().x}};
+  }
+  std::cout << out.dump() << std::endl;
+  std::error_code ignored;
+  std::filesystem::remove_all(data, ignored);
+  // Tearing the stage's world down would cost a good part of the ride's time.
+  std::_Exit(0);
+}
+
+void rideInChild(Ride& ride, float seconds) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    ride.error = "no pipe";
+    return;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string stage = std::to_string(ride.ref.stage), time = std::to_string(seconds);
+  char* argv[] = {const_cast<char*>(self.c_str()),
+                  const_cast<char*>("--ride-one"),
+                  const_cast<char*>(ride.ref.environment.c_str()),
+                  const_cast<char*>(stage.c_str()),
+                  const_cast<char*>(ride.pattern.c_str()),
+                  const_cast<char*>(time.c_str()),
+                  nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  if (spawned != 0) {
+    ride.error = "could not start the ride process";
+    return;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const json j = json::parse(out, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    ride.error = "the ride process ended without a report (exit status " +
+                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+    return;
+  }
+  ride.error = j.value("error", "");
+  ride.outcome = j.value("outcome", "");
+  ride.time = j.value("time", 0.f);
+  ride.x = j.value("x", 0.f);
+}
+
+int usage(const std::string& what) {
+  std::cerr << "ridesurvey: " << what
+            << "\nusage: ridesurvey [--env ENV [--stage N]] [--pattern NAME] [--seconds S] "
+               "[--jobs N] [--sample N] [--assets DIR]\n";
+  return 2;
+}
+
+int run(int argc, char** argv) {
+  std::string env, pattern;
+  int stage = -1, jobs = 2, sample = 0;
+  float seconds = 40;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--ride-one" && i + 4 < argc)
+      return rideOne(argv[i + 1], std::atoi(argv[i + 2]), argv[i + 3],
+                     static_cast<float>(std::atof(argv[i + 4])));
+    if (a == "--env" && more)
+      env = argv[++i];
+    else if (a == "--stage" && more)
+      stage = std::atoi(argv[++i]);
+    else if (a == "--pattern" && more)
+      pattern = argv[++i];
+    else if (a == "--seconds" && more)
+      seconds = static_cast<float>(std::atof(argv[++i]));
+    else if (a == "--jobs" && more)
+      jobs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--sample" && more)
+      sample = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--assets" && more)
+      setenv("RAMPRIDER_ASSETS", argv[++i], 1);
+    else
+      return usage("unknown option " + a);
+  }
+  const std::vector<std::string>& names = environmentNames();
+  if (!env.empty() && std::find(names.begin(), names.end(), env) == names.end())
+    return usage("no environment '" + env + "' (Marine, City, Desert or Snow)");
+  if (stage >= 0 && env.empty()) return usage("--stage needs --env");
+  const std::vector<std::string>& patterns = patternNames();
+  if (!pattern.empty() && std::find(patterns.begin(), patterns.end(), pattern) == patterns.end())
+    return usage("no pattern '" + pattern + "'");
+  if (!(seconds > 0)) return usage("--seconds needs a positive number");
+
+  std::string listError;
+  std::vector<Ride> rides;
+  for (const StageRef& ref : allStages(&listError)) {
+    if ((!env.empty() && ref.environment != env) || (stage >= 0 && ref.stage != stage)) continue;
+    for (const std::string& p : patterns)
+      if (pattern.empty() || p == pattern) rides.push_back(Ride{.ref = ref, .pattern = p, .outcome = {}, .error = {}});
+  }
+  if (!listError.empty()) std::fprintf(stderr, "ridesurvey: %s\n", listError.c_str());
+  if (sample > 0 && static_cast<size_t>(sample) < rides.size()) {
+    // Spread over the list: every stage file and every pattern gets its turn.
+    std::vector<Ride> picked;
+    const size_t stride = rides.size() / static_cast<size_t>(sample);
+    for (size_t i = 0; picked.size() < static_cast<size_t>(sample); ++i)
+      picked.push_back(rides[(i * stride + i) % rides.size()]);
+    rides = std::move(picked);
+  }
+
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < jobs; ++t)
+    workers.emplace_back([&] {
+      for (size_t i; (i = next++) < rides.size();) rideInChild(rides[i], seconds);
+    });
+  for (std::thread& w : workers) w.join();
+
+  std::printf("%-10s %-17s %-12s %8s %8s\n", "stage", "pattern", "outcome", "time", "x");
+  std::map<std::string, int> total;
+  for (const Ride& r : rides) {
+    char label[64];
+    std::snprintf(label, sizeof label, "%s-%02d", r.ref.environment.c_str(), r.ref.stage);
+    const std::string outcome = r.error.empty() ? r.outcome : "error";
+    ++total[outcome];
+    std::printf("%-10s %-17s %-12s %6.2f s %8.1f%s%s\n", label, r.pattern.c_str(), outcome.c_str(),
+                static_cast<double>(r.time), static_cast<double>(r.x),
+                r.error.empty() ? "" : "  ", r.error.c_str());
+  }
+  std::printf("%zu rides:", rides.size());
+  for (const char* o : {"complete", "failed", "riding", "no way on", "both panels", "error"})
+    std::printf(" %d %s%s", total[o], o, std::string(o) == "error" ? "" : ",");
+  std::printf("\n");
+  return total["no way on"] || total["both panels"] || total["error"] ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace rr
+
+int main(int argc, char** argv) {
+  return rr::run(argc, argv);
+}
