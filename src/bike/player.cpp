@@ -52,8 +52,14 @@ void player::crashNow() {
 
 void player::onDestroyed() { cancelInvoke("Failed"); }
 
-bool player::crashesOn(const GameObject& other) {
-  return !Motorcycle_Controller::crash &&
+bool player::carriedBy(const GameObject& other) const {
+  for (const Transform* t = transform().parent(); t; t = t->parent())
+    if (&t->gameObject() == &other) return true;
+  return false;
+}
+
+bool player::crashesOn(const GameObject& other) const {
+  return !Motorcycle_Controller::crash && !carriedBy(other) &&
          rootOf(other).name().find("Bike") == std::string::npos &&
          !other.compareTag("RollingDrums");
 }

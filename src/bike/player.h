@@ -34,8 +34,12 @@ class player : public BehaviourOf<player> {
 
  private:
   // True when `other` is fatal for the bike now: no crash yet, not part of a
-  // bike (its root's name has no "Bike"), and not rolling drums.
-  static bool crashesOn(const GameObject& other);
+  // bike (its root's name has no "Bike"), not the carrier the bike is riding
+  // on, and not rolling drums.
+  bool crashesOn(const GameObject& other) const;
+  // True while the bike is a child of `other`: a carrier's deck that took it
+  // on board (the bike's frame may settle onto the deck as it boards).
+  bool carriedBy(const GameObject& other) const;
   void bikeCrash();
   void knockAway(GameObject& breakable);
 };
