@@ -38,9 +38,10 @@ TEST_F(LevelOutcomeTest, CompletingAStageUnlocksTheNextAndPastEachThresholdTheNe
       {2, 15, "lockedStageDesert16", 3}, {3, 18, "lockedStageSnow19", -1},
       {3, 19, "lockedStageSnow20", 0},
   };
-  loadLevel();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stageKey);
+    prefs().setInt(keys::kMyStage, 0);
+    loadLevel();  // a ride completes once
     for (int e = 0; e < keys::kEnvironmentCount; ++e) prefs().setInt(keys::lockedLevel(e), 0);
     prefs().setInt(keys::kMyLevel, c.environment);
     prefs().setInt(keys::kMyStage, c.stage);
