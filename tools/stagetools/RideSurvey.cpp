@@ -18,6 +18,11 @@
 //   both panels   the complete and the fail panel both opened
 // Exit status 1 when any ride had no way on or both panels; 2 for a bad
 // command line. --sample N rides only N rides spread over the whole list.
+//
+// --boarding rides onto every carrier instead: from a few run-ups before its
+// deck, the throttle held, or let go a second before the deck (coasting), and
+// says whether the bike went across (`across`), crashed on the way
+// (`crashed boarding`, exit status 1) or never got on (`short`).
 // Each ride runs in a process of its own (this program again, with
 // --ride-one), several at a time; the results do not depend on how many.
 
@@ -42,11 +47,14 @@
 
 #include "app/GameRuntime.h"
 #include "app/RideRun.h"
+#include "bike/Motorcycle_Controller.h"
+#include "content/stages/StageFile.h"
 #include "platform/ads/AdsPlatform.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "session/GameManager.h"
+#include "stagetools/StageChecks.h"
 #include "stagetools/StageProofs.h"
 
 extern char** environ;
@@ -117,6 +125,8 @@ bool activeNow(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 struct Ride {
   StageRef ref;
   std::string pattern;
+  int carrier = -1;   // --boarding: the carrier's item index
+  float runUp = 0;    // --boarding: metres from the deck's back
   // The report
   std::string outcome;
   float time = 0;  // s: when the first panel opened, or when the ride stopped
@@ -189,6 +199,66 @@ int rideOne(const std::string& env, int stage, const std::string& patternName, f
   std::_Exit(0);
 }
 
+// Run-ups before a carrier's deck (metres) and how they are ridden.
+constexpr float kRunUps[] = {2, 6, 16};
+constexpr float kCoastRunUp = 16;  // the throttle let go a second into it
+constexpr float kBoardingSeconds = 14;
+
+// --board-one ENV STAGE ITEM RUNUP PATTERN: rides onto one carrier and prints the report.
+int boardOne(const std::string& env, int stage, int item, float runUp, const std::string& pattern) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                     ("ramprider-survey-" + std::to_string(getpid()));
+  AppOptions options;
+  options.headless = true;
+  options.scratch = true;
+  options.dataDir = data;
+  GameRuntime runtime(options);
+  AdsPlatform::of(runtime.engine()).reachability().setOverride(false);
+  json out;
+  const stages::LoadResult loaded = stages::loadStageFile(stages::stageFilePath(env));
+  std::string error = loaded.error;
+  std::unique_ptr<RideRun> run;
+  const stages::Stage* s = loaded.file && stage >= 0 &&
+                                   static_cast<size_t>(stage) < loaded.file->stages.size()
+                               ? &loaded.file->stages[static_cast<size_t>(stage)]
+                               : nullptr;
+  if (s && (item < 0 || static_cast<size_t>(item) >= s->items.size())) s = nullptr;
+  if (s) run = RideRun::startIn(runtime.engine(), {env, stage}, &error);
+  const GroundAt ground =
+      s ? groundAt(*s, s->items[static_cast<size_t>(item)].at.x -
+                           s->items[static_cast<size_t>(item)].length / 2 - runUp)
+        : GroundAt{};
+  if (!run || !ground.onTrack) {
+    out = {{"error", !run ? (error.empty() ? "no such carrier" : error)
+                          : "no ground " + std::to_string(runUp) + " m before the deck"}};
+  } else {
+    const stages::Item& carrier = s->items[static_cast<size_t>(item)];
+    GameObject& bike = *GameManager::instance->playerBike;
+    run->step({});
+    bike.transform().setPosition({carrier.at.x - carrier.length / 2 - runUp, ground.y + 0.3f, 0});
+    for (int i = 0; i < 3; ++i) run->step({});
+    bool boarded = false, across = false;
+    const int steps = static_cast<int>(kBoardingSeconds / Time::kFixedStep);
+    for (int i = 0; i < steps && !run->crashed() && !across; ++i) {
+      StepInput in;
+      in.controls.accelerate = pattern != "coast" || i < static_cast<int>(1 / Time::kFixedStep);
+      run->step(in);
+      const bool onBoard = bike.transform().parent() != nullptr;
+      boarded = boarded || onBoard;
+      across = boarded && !onBoard;
+    }
+    out = {{"outcome", across            ? "across"
+                       : run->crashed()  ? (boarded ? "crashed boarding" : "crashed before")
+                                         : "short"},
+           {"time", static_cast<float>(run->steps()) * Time::kFixedStep},
+           {"x", run->bikePosition().x}};
+  }
+  std::cout << out.dump() << std::endl;
+  std::error_code ignored;
+  std::filesystem::remove_all(data, ignored);
+  std::_Exit(0);
+}
+
 void rideInChild(Ride& ride, float seconds) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -202,15 +272,20 @@ void rideInChild(Ride& ride, float seconds) {
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const std::string stage = std::to_string(ride.ref.stage), time = std::to_string(seconds);
-  char* argv[] = {const_cast<char*>(self.c_str()),
-                  const_cast<char*>("--ride-one"),
-                  const_cast<char*>(ride.ref.environment.c_str()),
-                  const_cast<char*>(stage.c_str()),
-                  const_cast<char*>(ride.pattern.c_str()),
-                  const_cast<char*>(time.c_str()),
-                  nullptr};
+  const std::string item = std::to_string(ride.carrier), runUp = std::to_string(ride.runUp);
+  std::vector<char*> argv{const_cast<char*>(self.c_str()),
+                          const_cast<char*>(ride.carrier >= 0 ? "--board-one" : "--ride-one"),
+                          const_cast<char*>(ride.ref.environment.c_str()),
+                          const_cast<char*>(stage.c_str())};
+  if (ride.carrier >= 0) {
+    argv.push_back(const_cast<char*>(item.c_str()));
+    argv.push_back(const_cast<char*>(runUp.c_str()));
+  }
+  argv.push_back(const_cast<char*>(ride.pattern.c_str()));
+  if (ride.carrier < 0) argv.push_back(const_cast<char*>(time.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   std::string out;
@@ -238,7 +313,7 @@ void rideInChild(Ride& ride, float seconds) {
 int usage(const std::string& what) {
   std::cerr << "ridesurvey: " << what
             << "\nusage: ridesurvey [--env ENV [--stage N]] [--pattern NAME] [--seconds S] "
-               "[--jobs N] [--sample N] [--assets DIR]\n";
+               "[--jobs N] [--sample N] [--boarding] [--assets DIR]\n";
   return 2;
 }
 
@@ -246,13 +321,19 @@ int run(int argc, char** argv) {
   std::string env, pattern;
   int stage = -1, jobs = 2, sample = 0;
   float seconds = 40;
+  bool boarding = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
     if (a == "--ride-one" && i + 4 < argc)
       return rideOne(argv[i + 1], std::atoi(argv[i + 2]), argv[i + 3],
                      static_cast<float>(std::atof(argv[i + 4])));
-    if (a == "--env" && more)
+    if (a == "--board-one" && i + 5 < argc)
+      return boardOne(argv[i + 1], std::atoi(argv[i + 2]), std::atoi(argv[i + 3]),
+                      static_cast<float>(std::atof(argv[i + 4])), argv[i + 5]);
+    if (a == "--boarding")
+      boarding = true;
+    else if (a == "--env" && more)
       env = argv[++i];
     else if (a == "--stage" && more)
       stage = std::atoi(argv[++i]);
@@ -282,8 +363,24 @@ int run(int argc, char** argv) {
   std::vector<Ride> rides;
   for (const StageRef& ref : allStages(&listError)) {
     if ((!env.empty() && ref.environment != env) || (stage >= 0 && ref.stage != stage)) continue;
+    if (boarding) {
+      const stages::LoadResult loaded = stages::loadStageFile(stages::stageFilePath(ref.environment));
+      const std::vector<stages::Item>& items =
+          loaded.file->stages[static_cast<size_t>(ref.stage)].items;
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].kind != stages::ItemKind::kCarrier) continue;
+        const auto board = [&](const char* how, float runUp) {
+          rides.push_back(Ride{.ref = ref, .pattern = how, .carrier = static_cast<int>(i),
+                               .runUp = runUp, .outcome = {}, .error = {}});
+        };
+        for (float runUp : kRunUps) board("throttle", runUp);
+        board("coast", kCoastRunUp);
+      }
+      continue;
+    }
     for (const std::string& p : patterns)
-      if (pattern.empty() || p == pattern) rides.push_back(Ride{.ref = ref, .pattern = p, .outcome = {}, .error = {}});
+      if (pattern.empty() || p == pattern)
+        rides.push_back(Ride{.ref = ref, .pattern = p, .outcome = {}, .error = {}});
   }
   if (!listError.empty()) std::fprintf(stderr, "ridesurvey: %s\n", listError.c_str());
   if (sample > 0 && static_cast<size_t>(sample) < rides.size()) {
@@ -303,22 +400,32 @@ int run(int argc, char** argv) {
     });
   for (std::thread& w : workers) w.join();
 
-  std::printf("%-10s %-17s %-12s %8s %8s\n", "stage", "pattern", "outcome", "time", "x");
+  std::printf("%-10s %-17s %-16s %8s %8s\n", "stage", "pattern", "outcome", "time", "x");
   std::map<std::string, int> total;
   for (const Ride& r : rides) {
     char label[64];
     std::snprintf(label, sizeof label, "%s-%02d", r.ref.environment.c_str(), r.ref.stage);
     const std::string outcome = r.error.empty() ? r.outcome : "error";
     ++total[outcome];
-    std::printf("%-10s %-17s %-12s %6.2f s %8.1f%s%s\n", label, r.pattern.c_str(), outcome.c_str(),
+    const std::string how =
+        r.carrier < 0 ? r.pattern
+                      : r.pattern + " " + std::to_string(static_cast<int>(r.runUp)) + " m";
+    std::printf("%-10s %-17s %-16s %6.2f s %8.1f%s%s\n", label, how.c_str(), outcome.c_str(),
                 static_cast<double>(r.time), static_cast<double>(r.x),
                 r.error.empty() ? "" : "  ", r.error.c_str());
   }
   std::printf("%zu rides:", rides.size());
-  for (const char* o : {"complete", "failed", "riding", "no way on", "both panels", "error"})
+  const std::vector<const char*> outcomes =
+      boarding ? std::vector<const char*>{"across", "crashed boarding", "crashed before", "short",
+                                          "error"}
+               : std::vector<const char*>{"complete", "failed", "riding", "no way on",
+                                          "both panels", "error"};
+  for (const char* o : outcomes)
     std::printf(" %d %s%s", total[o], o, std::string(o) == "error" ? "" : ",");
   std::printf("\n");
-  return total["no way on"] || total["both panels"] || total["error"] ? 1 : 0;
+  return total["no way on"] || total["both panels"] || total["crashed boarding"] || total["error"]
+             ? 1
+             : 0;
 }
 
 }  // namespace
