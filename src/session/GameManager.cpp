@@ -220,7 +220,10 @@ void GameManager::jump() {
   motorcycle->body->addForce(Vector3::up() * kJumpForce, ForceMode::kForce);
 }
 
-void GameManager::Controls(bool onOff) { setActive(HUDPanel, onOff); }
+void GameManager::Controls(bool onOff) {
+  // A carrier that lands a crashed or finished bike gives no controls back.
+  setActive(HUDPanel, onOff && ending_ == Ending::kNone);
+}
 
 void GameManager::EnableCharacter() {
   if (!playerBike) return;

@@ -193,6 +193,8 @@ TEST_F(RideEndings, ThePauseDuringAPendingFailureHoldsThePanelUntilResume) {
   EXPECT_FALSE(shown(gm().LevelPausePanel));
   EXPECT_TRUE(failPanel());
   EXPECT_FALSE(shown(gm().HUDPanel)) << "no controls after a crash";
+  gm().Controls(true);  // a carrier's far side
+  EXPECT_FALSE(shown(gm().HUDPanel)) << "nor from a carrier";
 }
 
 TEST_F(RideEndings, EveryRideStartsWithNormalGravity) {
