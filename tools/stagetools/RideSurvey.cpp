@@ -2,11 +2,11 @@
 // new player would, and says how each ride ended.
 //
 //   ridesurvey [--env ENV [--stage N]] [--pattern NAME] [--seconds S] [--jobs N]
-//              [--sample N] [--assets DIR]
+//              [--sample N] [--boarding] [--assets DIR]
 //
 // The patterns: the throttle held; the throttle with lean forward; the
 // throttle with lean back; and a few seeded random ones (a new choice of
-// controls every half second). Each ride gets S seconds of input (40), then
+// controls every half second, a lean only a short press). Each ride gets S seconds of input (40), then
 // runs on without input until the ending it has begun has opened its panel.
 // Outcomes, one row per ride:
 //   complete      the complete panel opened, and nothing else
@@ -97,20 +97,22 @@ class Pattern {
     }
     if (step % kHoldSteps == 0) {
       held_ = {};
-      held_.controls.accelerate = random_.next() < 0.8f;
-      held_.controls.brake = random_.next() < 0.1f;
+      held_.controls.accelerate = random_.next() < 0.85f;
+      held_.controls.brake = random_.next() < 0.05f;
       const float lean = random_.next();
-      held_.controls.leanBack = lean < 0.3f;
-      held_.controls.leanForward = lean > 0.7f;
+      held_.controls.leanBack = lean < 0.2f;
+      held_.controls.leanForward = lean > 0.8f;
       jumpAt_ = random_.next() < 0.1f ? step : -1;
     }
     in = held_;
+    if (step % kHoldSteps >= kLeanSteps) in.controls.leanBack = in.controls.leanForward = false;
     in.jump = step == jumpAt_;
     return in;
   }
 
  private:
-  static constexpr int kHoldSteps = 25;  // half a second
+  static constexpr int kHoldSteps = 25;  // half a second: a new choice of controls
+  static constexpr int kLeanSteps = 10;  // a lean is a short press at the start of it
   static uint64_t seedOf(const std::string& name) {
     return name.rfind("random", 0) == 0 ? std::strtoull(name.c_str() + 6, nullptr, 10) : 0;
   }
