@@ -144,7 +144,6 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
   bar.fillColor = {kAccent.r, kAccent.g, kAccent.b, 1};
   bar.handleColor = {1, 1, 1, 0};
   gm.slider = bar;
-
 }
 
 // Beside the HUD, not in it: hiding the controls (a carrier, a crash) neither

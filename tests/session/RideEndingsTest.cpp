@@ -36,9 +36,7 @@ namespace {
 // ending opens its panel the moment it is asked for.
 class RideEndings : public ::testing::Test {
  protected:
-  RideEndings() : game(options()) {
-    AdsPlatform::of(engine()).reachability().setOverride(false);
-  }
+  RideEndings() : game(options()) { AdsPlatform::of(engine()).reachability().setOverride(false); }
   AppOptions options() {
     AppOptions o;
     o.headless = true;
@@ -124,7 +122,9 @@ TEST_P(BikeFrameCrash, FailsTheRideThreeSecondsLaterAsTheRidersCrashDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BikeFrameCrash, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& p) { return p.param == 1 ? "Timed" : "Career"; });
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           return p.param == 1 ? "Timed" : "Career";
+                         });
 
 TEST_F(RideEndings, AFinishAfterACrashAndACrashAfterTheFinishAreIgnored) {
   // Crashed first: the bike slides over the line; only the fail panel opens.
@@ -167,7 +167,8 @@ TEST_F(RideEndings, ABikeOffTheWorldOrDownAPitEndsTheRide) {
   };
   // Marine stage 4 has a gap from x 36 to 51.2 whose floor lies under the
   // water's colour; off the track's side there is nothing at all.
-  for (const Case& c : {Case{"the pit's floor", {43, -5.2f, 0}}, Case{"off the world", {0, -60, 0}}}) {
+  for (const Case& c :
+       {Case{"the pit's floor", {43, -5.2f, 0}}, Case{"off the world", {0, -60, 0}}}) {
     SCOPED_TRACE(c.what);
     start("Marine", 4);
     moveBike(c.at);

@@ -20,13 +20,14 @@ namespace {
 
 class PitCheck : public ::testing::Test {
  protected:
-  PitCheck() : game([this] {
-      AppOptions o;
-      o.headless = true;
-      o.scratch = true;
-      o.dataDir = data.path();
-      return o;
-    }()) {
+  PitCheck()
+      : game([this] {
+          AppOptions o;
+          o.headless = true;
+          o.scratch = true;
+          o.dataDir = data.path();
+          return o;
+        }()) {
     stage.originX = -20;
     stage.start = {-12, 0.05f, 0};
     stage.finish = {40, 2, 0};
@@ -40,7 +41,8 @@ class PitCheck : public ::testing::Test {
     const stages::BuiltStage built = stages::buildStage(world, stage, look, 0);
     if (dropEnding)
       for (Transform* c : built.root->transform().children())
-        if (c->gameObject().name().rfind("PitDrop", 0) == 0) world.destroyImmediate(c->gameObject());
+        if (c->gameObject().name().rfind("PitDrop", 0) == 0)
+          world.destroyImmediate(c->gameObject());
     std::vector<std::string> problems = checkPits(*built.root, stage, look);
     world.destroyImmediate(*built.root);
     return problems;
@@ -53,7 +55,9 @@ class PitCheck : public ::testing::Test {
   bool dropEnding = false;
 };
 
-TEST_F(PitCheck, EveryBuiltPitEndsARide) { EXPECT_TRUE(check().empty()); }
+TEST_F(PitCheck, EveryBuiltPitEndsARide) {
+  EXPECT_TRUE(check().empty());
+}
 
 TEST_F(PitCheck, APitWithoutAnEndingOrWithOnlyPartOfOneIsNamedByItsX) {
   dropEnding = true;

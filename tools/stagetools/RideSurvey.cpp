@@ -6,9 +6,9 @@
 //
 // The patterns: the throttle held; the throttle with lean forward; the
 // throttle with lean back; and a few seeded random ones (a new choice of
-// controls every half second, a lean only a short press). Each ride gets S seconds of input (40), then
-// runs on without input until the ending it has begun has opened its panel.
-// Outcomes, one row per ride:
+// controls every half second, a lean only a short press). Each ride gets S seconds of input (40),
+// then runs on without input until the ending it has begun has opened its panel. Outcomes, one row
+// per ride:
 //   complete      the complete panel opened, and nothing else
 //   failed        the fail panel opened, and nothing else
 //   riding        no ending yet, the pause within reach
@@ -65,8 +65,9 @@ namespace {
 using json = nlohmann::json;
 
 constexpr float kAfterPanel = 8.f;  // s a ride runs on after its first panel (a late second one)
-constexpr float kPanelWait = 8.f;   // s an ending begun at the last moment may take to open its panel
-constexpr int kSettleSteps = 3;     // the first frames set the ride up
+constexpr float kPanelWait =
+    8.f;                         // s an ending begun at the last moment may take to open its panel
+constexpr int kSettleSteps = 3;  // the first frames set the ride up
 
 const std::vector<std::string>& patternNames() {
   static const std::vector<std::string> names{"throttle", "throttle+forward", "throttle+back",
@@ -122,13 +123,15 @@ class Pattern {
   int jumpAt_ = -1;
 };
 
-bool activeNow(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+bool activeNow(const Ref<GameObject>& o) {
+  return o && o->activeInHierarchy();
+}
 
 struct Ride {
   StageRef ref;
   std::string pattern;
-  int carrier = -1;   // --boarding: the carrier's item index
-  float runUp = 0;    // --boarding: metres from the deck's back
+  int carrier = -1;  // --boarding: the carrier's item index
+  float runUp = 0;   // --boarding: metres from the deck's back
   // The report
   std::string outcome;
   float time = 0;  // s: when the first panel opened, or when the ride stopped
@@ -138,8 +141,8 @@ struct Ride {
 
 // --ride-one ENV STAGE PATTERN SECONDS: rides once and prints the report as one JSON line.
 int rideOne(const std::string& env, int stage, const std::string& patternName, float seconds) {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() /
-                                     ("ramprider-survey-" + std::to_string(getpid()));
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("ramprider-survey-" + std::to_string(getpid()));
   AppOptions options;
   options.headless = true;
   options.scratch = true;
@@ -208,8 +211,8 @@ constexpr float kBoardingSeconds = 14;
 
 // --board-one ENV STAGE ITEM RUNUP PATTERN: rides onto one carrier and prints the report.
 int boardOne(const std::string& env, int stage, int item, float runUp, const std::string& pattern) {
-  const std::filesystem::path data = std::filesystem::temp_directory_path() /
-                                     ("ramprider-survey-" + std::to_string(getpid()));
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("ramprider-survey-" + std::to_string(getpid()));
   AppOptions options;
   options.headless = true;
   options.scratch = true;
@@ -220,10 +223,10 @@ int boardOne(const std::string& env, int stage, int item, float runUp, const std
   const stages::LoadResult loaded = stages::loadStageFile(stages::stageFilePath(env));
   std::string error = loaded.error;
   std::unique_ptr<RideRun> run;
-  const stages::Stage* s = loaded.file && stage >= 0 &&
-                                   static_cast<size_t>(stage) < loaded.file->stages.size()
-                               ? &loaded.file->stages[static_cast<size_t>(stage)]
-                               : nullptr;
+  const stages::Stage* s =
+      loaded.file && stage >= 0 && static_cast<size_t>(stage) < loaded.file->stages.size()
+          ? &loaded.file->stages[static_cast<size_t>(stage)]
+          : nullptr;
   if (s && (item < 0 || static_cast<size_t>(item) >= s->items.size())) s = nullptr;
   if (s) run = RideRun::startIn(runtime.engine(), {env, stage}, &error);
   const GroundAt ground =
@@ -249,9 +252,9 @@ int boardOne(const std::string& env, int stage, int item, float runUp, const std
       boarded = boarded || onBoard;
       across = boarded && !onBoard;
     }
-    out = {{"outcome", across            ? "across"
-                       : run->crashed()  ? (boarded ? "crashed boarding" : "crashed before")
-                                         : "short"},
+    out = {{"outcome", across           ? "across"
+                       : run->crashed() ? (boarded ? "crashed boarding" : "crashed before")
+                                        : "short"},
            {"time", static_cast<float>(run->steps()) * Time::kFixedStep},
            {"x", run->bikePosition().x}};
   }
@@ -366,14 +369,19 @@ int run(int argc, char** argv) {
   for (const StageRef& ref : allStages(&listError)) {
     if ((!env.empty() && ref.environment != env) || (stage >= 0 && ref.stage != stage)) continue;
     if (boarding) {
-      const stages::LoadResult loaded = stages::loadStageFile(stages::stageFilePath(ref.environment));
+      const stages::LoadResult loaded =
+          stages::loadStageFile(stages::stageFilePath(ref.environment));
       const std::vector<stages::Item>& items =
           loaded.file->stages[static_cast<size_t>(ref.stage)].items;
       for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].kind != stages::ItemKind::kCarrier) continue;
         const auto board = [&](const char* how, float runUp) {
-          rides.push_back(Ride{.ref = ref, .pattern = how, .carrier = static_cast<int>(i),
-                               .runUp = runUp, .outcome = {}, .error = {}});
+          rides.push_back(Ride{.ref = ref,
+                               .pattern = how,
+                               .carrier = static_cast<int>(i),
+                               .runUp = runUp,
+                               .outcome = {},
+                               .error = {}});
         };
         for (float runUp : kRunUps) board("throttle", runUp);
         board("coast", kCoastRunUp);
@@ -413,15 +421,15 @@ int run(int argc, char** argv) {
         r.carrier < 0 ? r.pattern
                       : r.pattern + " " + std::to_string(static_cast<int>(r.runUp)) + " m";
     std::printf("%-10s %-17s %-16s %6.2f s %8.1f%s%s\n", label, how.c_str(), outcome.c_str(),
-                static_cast<double>(r.time), static_cast<double>(r.x),
-                r.error.empty() ? "" : "  ", r.error.c_str());
+                static_cast<double>(r.time), static_cast<double>(r.x), r.error.empty() ? "" : "  ",
+                r.error.c_str());
   }
   std::printf("%zu rides:", rides.size());
   const std::vector<const char*> outcomes =
       boarding ? std::vector<const char*>{"across", "crashed boarding", "crashed before", "short",
                                           "error"}
-               : std::vector<const char*>{"complete", "failed", "riding", "no way on",
-                                          "both panels", "error"};
+               : std::vector<const char*>{"complete",  "failed",      "riding",
+                                          "no way on", "both panels", "error"};
   for (const char* o : outcomes)
     std::printf(" %d %s%s", total[o], o, std::string(o) == "error" ? "" : ",");
   std::printf("\n");

@@ -79,7 +79,8 @@ std::vector<std::string> checkPits(const GameObject& root, const stages::Stage& 
         problems.push_back(o.str());
       }
     }
-    if (seg.kind == stages::SegmentKind::kRamp || seg.kind == stages::SegmentKind::kGap) y += seg.rise;
+    if (seg.kind == stages::SegmentKind::kRamp || seg.kind == stages::SegmentKind::kGap)
+      y += seg.rise;
     x = x1;
   }
   return problems;
