@@ -2,7 +2,7 @@
 // new player would, and says how each ride ended.
 //
 //   ridesurvey [--env ENV [--stage N]] [--pattern NAME] [--seconds S] [--jobs N]
-//              [--sample N] [--boarding] [--assets DIR]
+//              [--sample N] [--timed] [--boarding] [--assets DIR]
 //
 // The patterns: the throttle held; the throttle with lean forward; the
 // throttle with lean back; and a few seeded random ones (a new choice of
@@ -17,7 +17,9 @@
 //                 the ride crashed or finished and no panel ever opened
 //   both panels   the complete and the fail panel both opened
 // Exit status 1 when any ride had no way on or both panels; 2 for a bad
-// command line. --sample N rides only N rides spread over the whole list.
+// command line. --sample N rides only N rides spread over the whole list;
+// --timed rides in the timed mode (give --seconds past the limits, 60 to 80 s,
+// to see the time-outs).
 //
 // --boarding rides onto every carrier instead: from a few run-ups before its
 // deck, the throttle held, or let go a second before the deck (coasting), and
@@ -54,6 +56,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "session/GameManager.h"
+#include "session/PrefKeys.h"
 #include "stagetools/StageChecks.h"
 #include "stagetools/StageProofs.h"
 
@@ -139,8 +142,9 @@ struct Ride {
   std::string error;
 };
 
-// --ride-one ENV STAGE PATTERN SECONDS: rides once and prints the report as one JSON line.
-int rideOne(const std::string& env, int stage, const std::string& patternName, float seconds) {
+// --ride-one ENV STAGE PATTERN SECONDS MODE: rides once and prints the report as one JSON line.
+int rideOne(const std::string& env, int stage, const std::string& patternName, float seconds,
+            int mode) {
   const std::filesystem::path data =
       std::filesystem::temp_directory_path() / ("ramprider-survey-" + std::to_string(getpid()));
   AppOptions options;
@@ -150,6 +154,7 @@ int rideOne(const std::string& env, int stage, const std::string& patternName, f
   GameRuntime runtime(options);
   // No adverts: every ending opens its panel the moment it is asked for.
   AdsPlatform::of(runtime.engine()).reachability().setOverride(false);
+  runtime.engine().prefs().setInt(keys::kMyMode, mode);
   std::string error;
   std::unique_ptr<RideRun> run = RideRun::startIn(runtime.engine(), {env, stage}, &error);
   json out;
@@ -264,7 +269,7 @@ int boardOne(const std::string& env, int stage, int item, float runUp, const std
   std::_Exit(0);
 }
 
-void rideInChild(Ride& ride, float seconds) {
+void rideInChild(Ride& ride, float seconds, int mode) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     ride.error = "no pipe";
@@ -276,7 +281,8 @@ void rideInChild(Ride& ride, float seconds) {
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string stage = std::to_string(ride.ref.stage), time = std::to_string(seconds);
+  const std::string stage = std::to_string(ride.ref.stage), time = std::to_string(seconds),
+                    modeArg = std::to_string(mode);
   const std::string item = std::to_string(ride.carrier), runUp = std::to_string(ride.runUp);
   std::vector<char*> argv{const_cast<char*>(self.c_str()),
                           const_cast<char*>(ride.carrier >= 0 ? "--board-one" : "--ride-one"),
@@ -287,7 +293,10 @@ void rideInChild(Ride& ride, float seconds) {
     argv.push_back(const_cast<char*>(runUp.c_str()));
   }
   argv.push_back(const_cast<char*>(ride.pattern.c_str()));
-  if (ride.carrier < 0) argv.push_back(const_cast<char*>(time.c_str()));
+  if (ride.carrier < 0) {
+    argv.push_back(const_cast<char*>(time.c_str()));
+    argv.push_back(const_cast<char*>(modeArg.c_str()));
+  }
   argv.push_back(nullptr);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
@@ -318,7 +327,7 @@ void rideInChild(Ride& ride, float seconds) {
 int usage(const std::string& what) {
   std::cerr << "ridesurvey: " << what
             << "\nusage: ridesurvey [--env ENV [--stage N]] [--pattern NAME] [--seconds S] "
-               "[--jobs N] [--sample N] [--boarding] [--assets DIR]\n";
+               "[--jobs N] [--sample N] [--timed] [--boarding] [--assets DIR]\n";
   return 2;
 }
 
@@ -326,18 +335,20 @@ int run(int argc, char** argv) {
   std::string env, pattern;
   int stage = -1, jobs = 2, sample = 0;
   float seconds = 40;
-  bool boarding = false;
+  bool boarding = false, timed = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
-    if (a == "--ride-one" && i + 4 < argc)
+    if (a == "--ride-one" && i + 5 < argc)
       return rideOne(argv[i + 1], std::atoi(argv[i + 2]), argv[i + 3],
-                     static_cast<float>(std::atof(argv[i + 4])));
+                     static_cast<float>(std::atof(argv[i + 4])), std::atoi(argv[i + 5]));
     if (a == "--board-one" && i + 5 < argc)
       return boardOne(argv[i + 1], std::atoi(argv[i + 2]), std::atoi(argv[i + 3]),
                       static_cast<float>(std::atof(argv[i + 4])), argv[i + 5]);
     if (a == "--boarding")
       boarding = true;
+    else if (a == "--timed")
+      timed = true;
     else if (a == "--env" && more)
       env = argv[++i];
     else if (a == "--stage" && more)
@@ -406,7 +417,7 @@ int run(int argc, char** argv) {
   std::vector<std::thread> workers;
   for (int t = 0; t < jobs; ++t)
     workers.emplace_back([&] {
-      for (size_t i; (i = next++) < rides.size();) rideInChild(rides[i], seconds);
+      for (size_t i; (i = next++) < rides.size();) rideInChild(rides[i], seconds, timed ? 1 : 0);
     });
   for (std::thread& w : workers) w.join();
 
