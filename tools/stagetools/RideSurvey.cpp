@@ -405,11 +405,21 @@ int run(int argc, char** argv) {
   }
   if (!listError.empty()) std::fprintf(stderr, "ridesurvey: %s\n", listError.c_str());
   if (sample > 0 && static_cast<size_t>(sample) < rides.size()) {
-    // Spread over the list: every stage file and every pattern gets its turn.
+    // Evenly over the stages, the patterns taking turns: pick i rides stage
+    // i × stages / N with its (i mod patterns)-th ride.
+    std::vector<std::vector<Ride>> byStage;
+    for (const Ride& r : rides) {
+      if (byStage.empty() || byStage.back().front().ref.environment != r.ref.environment ||
+          byStage.back().front().ref.stage != r.ref.stage)
+        byStage.emplace_back();
+      byStage.back().push_back(r);
+    }
     std::vector<Ride> picked;
-    const size_t stride = rides.size() / static_cast<size_t>(sample);
-    for (size_t i = 0; picked.size() < static_cast<size_t>(sample); ++i)
-      picked.push_back(rides[(i * stride + i) % rides.size()]);
+    for (size_t i = 0; i < static_cast<size_t>(sample); ++i) {
+      const std::vector<Ride>& stageRides =
+          byStage[i * byStage.size() / static_cast<size_t>(sample)];
+      picked.push_back(stageRides[i % stageRides.size()]);
+    }
     rides = std::move(picked);
   }
 
