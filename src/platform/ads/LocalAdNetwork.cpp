@@ -198,7 +198,8 @@ class HouseAd final : public Base,
   void open(std::function<void(const Reward&)> onReward) {
     if (!canShowAd() || mode_ == HouseAdMode::kOpenError) {
       const AdError error = canShowAd() ? openError() : notShowable();
-      state_ = State::kGone;
+      // A card already on screen stays as it is: it still counts down and closes.
+      if (state_ == State::kLoaded) state_ = State::kGone;
       raise([error](HouseAd& ad) {
         if (ad.onAdFullScreenContentFailed) ad.onAdFullScreenContentFailed(error);
       });
