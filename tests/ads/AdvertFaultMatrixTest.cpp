@@ -95,7 +95,7 @@ const Requester kRequesters[] = {
      [](AdvertFaultMatrix& f, bool watched) {
        EXPECT_EQ(f.scene(), "City");
        EXPECT_NE(f.active("LevelFailedPanel"), watched);
-       if (watched) EXPECT_TRUE(f.active("HUDPanel")) << "the ride goes on";
+       EXPECT_TRUE(!watched || f.active("HUDPanel")) << "a watched video lets the ride go on";
      }},
     {"ModeUnlock", "LevelModes", [](AdvertFaultMatrix&) {},
      [](AdvertFaultMatrix& f) { f.click("ModeLock1"); },
