@@ -177,5 +177,32 @@ INSTANTIATE_TEST_SUITE_P(Adverts, AdvertFaultMatrix,
                                             ::testing::ValuesIn(kModes), ::testing::Bool(), ::testing::Bool()),
                          caseName);
 
+// On the fail panel: skip, then the home key during the break and during the
+// video. The covers keep the key off the panel; the video pays and skips.
+class AdvertCoverTest : public FrontEndFixture {};
+
+TEST_F(AdvertCoverTest, KeysUnderTheBreakAndTheCardReachNothing) {
+  os_.settings().setFromText("ads.local.selfClosing", "true");
+  prefs().setInt(keys::kMyLevel, 2);
+  prefs().setInt(keys::kMyStage, 0);
+  setInternet(true);
+  load("Menu");
+  simulate(0.5);
+  load("Desert");
+  GameManager::instance->FailLevelAfterAdShowFun();
+  click("SkipLevel");
+  for (double wait : {1.2, 1.5}) {  // the break is up, then the card
+    simulate(wait);
+    ASSERT_TRUE(world().find("AdBreak") || world().find("HouseAdCard"));
+    key("h");
+    key("gamepad back");
+    step();
+    EXPECT_EQ(scene(), "Desert");
+  }
+  simulate(12);
+  EXPECT_EQ(scene(), "Desert");
+  EXPECT_EQ(prefs().getInt(keys::kMyStage), 1) << "the watched video skipped the stage";
+}
+
 }  // namespace
 }  // namespace rr::test
