@@ -122,7 +122,7 @@ TEST_F(MyMusicMannagerTest, StoredVolumesApplyToTheirSourcesFromTheSplash) {
   prefs().setFloat(keys::kMySoundValue, 0.5f);
   registerGameScenes(engine().scenes());
   engine().scenes().load("Splash");
-  step();
+  step(2);
   MyMusicMannager& service = *MyMusicMannager::OA_MM;
   EXPECT_FLOAT_EQ(service.MyMusicAudioSource->volume(), 0.f);
   EXPECT_FLOAT_EQ(service.serviceSource()->volume(), 0.f);
