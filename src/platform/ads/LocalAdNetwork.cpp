@@ -247,7 +247,7 @@ class HouseAd final : public Base,
   void refreshLabels(double left) {
     const int seconds = static_cast<int>(std::ceil(std::max(0.0, left) - 1e-9));
     const bool finished = seconds == 0;
-    std::string count, closeText = "\u2715";
+    std::string count, closeText = "\u00D7";
     switch (kind_) {
       case HouseCardKind::kInterstitial:
         count = finished ? "Thanks for watching" : "Ad closes in " + std::to_string(seconds);
