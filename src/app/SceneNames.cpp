@@ -11,7 +11,8 @@ namespace {
 bool sameLetters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -24,7 +25,8 @@ std::optional<std::string> resolveSceneName(std::string_view name) {
   for (std::string_view scene : kBuildList)
     if (sameLetters(scene, name)) return std::string(scene);
   for (int e = 0; e < keys::kEnvironmentCount; ++e)
-    if (sameLetters(keys::environmentLockName(e), name)) return std::string(keys::environmentScene(e));
+    if (sameLetters(keys::environmentLockName(e), name))
+      return std::string(keys::environmentScene(e));
   return std::nullopt;
 }
 

@@ -13,7 +13,8 @@ void CoinShortfallNotice::onStart() {
 }
 
 void CoinShortfallNotice::Show(int missing) {
-  if (Text* t = message.get()) t->setText("Not enough coins: " + std::to_string(missing) + " more needed");
+  if (Text* t = message.get())
+    t->setText("Not enough coins: " + std::to_string(missing) + " more needed");
   if (GameObject* b = box.get()) b->setActive(true);
   left_ = showSeconds;
 }

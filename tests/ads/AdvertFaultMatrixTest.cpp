@@ -32,12 +32,14 @@ struct Requester {
   std::function<void(AdvertFaultMatrix&, bool watched)> check;
 };
 
-constexpr HouseAdMode kModes[] = {HouseAdMode::kFill,     HouseAdMode::kNoFill,    HouseAdMode::kLoadError,
-                                  HouseAdMode::kNullLoad, HouseAdMode::kNotReady,  HouseAdMode::kOpenError,
+constexpr HouseAdMode kModes[] = {HouseAdMode::kFill,       HouseAdMode::kNoFill,
+                                  HouseAdMode::kLoadError,  HouseAdMode::kNullLoad,
+                                  HouseAdMode::kNotReady,   HouseAdMode::kOpenError,
                                   HouseAdMode::kCloseEarly, HouseAdMode::kExpired};
 
-class AdvertFaultMatrix : public FrontEndFixture,
-                          public ::testing::WithParamInterface<std::tuple<int, HouseAdMode, bool, bool>> {
+class AdvertFaultMatrix
+    : public FrontEndFixture,
+      public ::testing::WithParamInterface<std::tuple<int, HouseAdMode, bool, bool>> {
  public:
   using FrontEndFixture::active;
   using FrontEndFixture::click;
@@ -52,7 +54,9 @@ class AdvertFaultMatrix : public FrontEndFixture,
     return o && o->activeInHierarchy();
   }
   // A card or a break panel over the screen.
-  bool covered() { return present("HouseAdCard") || present("AdBreak") || present("AdBreakOpenAd"); }
+  bool covered() {
+    return present("HouseAdCard") || present("AdBreak") || present("AdBreakOpenAd");
+  }
   int rewardsLogged() const {
     int n = 0;
     for (const LogLine& l : log_.history())
@@ -66,7 +70,8 @@ const Requester kRequesters[] = {
      [](AdvertFaultMatrix& f) { f.simulate(3.05); },  // the splash asks by itself
      [](AdvertFaultMatrix& f) { f.manager().RequestAppOpenAd(); },
      [](AdvertFaultMatrix& f, bool) { EXPECT_EQ(f.scene(), "Menu"); }},
-    {"PauseInterstitial", "Desert", [](AdvertFaultMatrix& f) { f.prefs().setInt(keys::kPauseInterAd, 0); },
+    {"PauseInterstitial", "Desert",
+     [](AdvertFaultMatrix& f) { f.prefs().setInt(keys::kPauseInterAd, 0); },
      [](AdvertFaultMatrix& f) { f.click("Pause"); },
      [](AdvertFaultMatrix& f) { f.manager().RequestInterstitial(); },
      [](AdvertFaultMatrix& f, bool) {
@@ -80,7 +85,8 @@ const Requester kRequesters[] = {
        EXPECT_EQ(f.scene(), "Menu");
        EXPECT_EQ(f.prefs().getInt(keys::kTotalCoins), watched ? 230 : 30);
      }},
-    {"SkipStage", "Desert", [](AdvertFaultMatrix&) { GameManager::instance->FailLevelAfterAdShowFun(); },
+    {"SkipStage", "Desert",
+     [](AdvertFaultMatrix&) { GameManager::instance->FailLevelAfterAdShowFun(); },
      [](AdvertFaultMatrix& f) { f.click("SkipLevel"); },
      [](AdvertFaultMatrix& f) { f.manager().RequestRewardedVideo(); },
      [](AdvertFaultMatrix& f, bool watched) {
@@ -110,12 +116,15 @@ const Requester kRequesters[] = {
        f.click("Mode0");
        f.click("Level0");
      },
-     [](AdvertFaultMatrix& f) { f.click("StageLock2"); }, [](AdvertFaultMatrix& f) { f.click("StageLock3"); },
+     [](AdvertFaultMatrix& f) { f.click("StageLock2"); },
+     [](AdvertFaultMatrix& f) { f.click("StageLock3"); },
      [](AdvertFaultMatrix& f, bool watched) {
        EXPECT_EQ(f.scene(), "LevelModes");
        const bool overlapped = std::get<2>(f.GetParam());
-       EXPECT_EQ(f.prefs().getInt("lockedStageIsland2"), watched && !overlapped ? keys::kUnlocked : 0);
-       EXPECT_EQ(f.prefs().getInt("lockedStageIsland3"), watched && overlapped ? keys::kUnlocked : 0);
+       EXPECT_EQ(f.prefs().getInt("lockedStageIsland2"),
+                 watched && !overlapped ? keys::kUnlocked : 0);
+       EXPECT_EQ(f.prefs().getInt("lockedStageIsland3"),
+                 watched && overlapped ? keys::kUnlocked : 0);
      }},
 };
 
@@ -150,7 +159,8 @@ TEST_P(AdvertFaultMatrix, NeverTrapsAndPaysOnlyForAWatchedVideo) {
   EXPECT_FALSE(covered()) << "left under a card or panel after " << waited << " s";
   EXPECT_EQ(world().find("HouseAdCard"), nullptr);
   const bool watched = online && mode == HouseAdMode::kFill;
-  const bool rewarded = std::string(r.name) != "AppOpenAtSplash" && std::string(r.name) != "PauseInterstitial";
+  const bool rewarded =
+      std::string(r.name) != "AppOpenAtSplash" && std::string(r.name) != "PauseInterstitial";
   EXPECT_EQ(rewardsLogged(), watched && rewarded ? 1 : 0);
   r.check(*this, watched);
 }
@@ -168,14 +178,15 @@ std::string caseName(const ::testing::TestParamInfo<AdvertFaultMatrix::ParamType
     camel += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
     upper = false;
   }
-  return std::string(kRequesters[which].name) + "_" + camel + (overlapping ? "_TwoRequests" : "_OneRequest") +
-         (online ? "_Online" : "_Offline");
+  return std::string(kRequesters[which].name) + "_" + camel +
+         (overlapping ? "_TwoRequests" : "_OneRequest") + (online ? "_Online" : "_Offline");
 }
 
-INSTANTIATE_TEST_SUITE_P(Adverts, AdvertFaultMatrix,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kRequesters))),
-                                            ::testing::ValuesIn(kModes), ::testing::Bool(), ::testing::Bool()),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Adverts, AdvertFaultMatrix,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kRequesters))),
+                       ::testing::ValuesIn(kModes), ::testing::Bool(), ::testing::Bool()),
+    caseName);
 
 // On the fail panel: skip, then the home key during the break and during the
 // video. The covers keep the key off the panel; the video pays and skips.

@@ -94,8 +94,9 @@ TEST_F(OverlappingAdvertTest, ShowingAnAdvertAlreadyShownGoesOnThenLogs) {
   };
   int menus = 0;
   const Case cases[] = {
-      {"interstitial", [&] { manager->RequestInterstitial(); }, [&] { net->fill<InterstitialAd>(); },
-       [&] { manager->ShowInterstitial(); }, "Interstitial ad is not ready yet."},
+      {"interstitial", [&] { manager->RequestInterstitial(); },
+       [&] { net->fill<InterstitialAd>(); }, [&] { manager->ShowInterstitial(); },
+       "Interstitial ad is not ready yet."},
       {"app open", [&] { manager->RequestAppOpenAd(); }, [&] { net->fill<AppOpenAd>(); },
        [&] {
          menus = engine().scenes().loadPending() ? 1 : 0;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "frontend/FrontEndFixture.h"
+#include "platform/ui/Text.h"
 #include "session/GameManager.h"
 #include "session/PrefKeys.h"
-#include "platform/ui/Text.h"
 
 namespace rr::test {
 namespace {

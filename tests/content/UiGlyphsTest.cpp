@@ -25,7 +25,8 @@ class UiGlyphsTest : public FrontEndFixture {
         const Font* font = t->bold ? Font::bold() : Font::regular();
         ASSERT_NE(font, nullptr);
         for (char32_t c : decodeUtf8(t->text()))
-          if (c != U'\n' && !font->draws(c)) missing.insert(where + ": \"" + t->text() + "\" (U+" + hex(c) + ")");
+          if (c != U'\n' && !font->draws(c))
+            missing.insert(where + ": \"" + t->text() + "\" (U+" + hex(c) + ")");
         ++texts;
       }
   }

@@ -19,8 +19,8 @@ TEST(ReadableTestNamesTest, EveryParametrisedCaseIsNamed) {
       if (!info.value_param()) continue;
       const std::string name = info.name();
       const std::string last = name.substr(name.rfind('/') + 1);
-      const bool bareIndex =
-          !last.empty() && std::all_of(last.begin(), last.end(), [](char c) { return std::isdigit(c); });
+      const bool bareIndex = !last.empty() && std::all_of(last.begin(), last.end(),
+                                                          [](char c) { return std::isdigit(c); });
       EXPECT_FALSE(bareIndex) << suite.name() << "." << name << ": give the cases a name generator";
     }
   }
