@@ -150,7 +150,7 @@ TEST_F(BodyTriggerTest, WithoutAHudTheFailureIsNotScheduledButTheSoundsPlay) {
   EXPECT_TRUE(rider(c).bonesCrackSC->isPlaying());
 }
 
-TEST_F(BodyTriggerTest, TheFinishStopsTheTimedClockAndIsIgnoredAfterACrash) {
+TEST_F(BodyTriggerTest, TheFinishStopsTheTimedClockAndALaterCrashFailsNothing) {
   Motorcycle_Controller& c = heldBike();
   auto& clock = world().create("OverAllGameMannager").addComponent<OverAllGameMannager>();
   clock.GameStart = clock.Timmer = true;
