@@ -27,6 +27,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "session/CheckpointsHandler.h"
+#include "session/FallGuard.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
 #include "session/PrefKeys.h"
@@ -126,11 +127,6 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
       flatButton(world, "Jump", hud, {1, 0}, {-40, 180}, {150, 90}, "JUMP", kControlColour, 24);
   jump.onClick.bind(manager, "jump");
   jump.shortcutKeys = {"space", "gamepad y"};
-  Button& pause =
-      flatButton(world, "Pause", hud, {1, 1}, {-30, -30}, {80, 80}, "II", kControlColour, 32);
-  pause.onClick.bind(manager, "OnClickBtnSoundFunction");
-  pause.onClick.bind(manager, "PauseBtnFunction");
-  pause.shortcutKeys = {"escape", "gamepad start"};
 
   // Top left: the stage counter.
   GameObject& badge = uiObject(world, "LevelBadge", hud, {0, 1}, {30, -30}, {150, 80});
@@ -149,9 +145,21 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
   bar.fillColor = {kAccent.r, kAccent.g, kAccent.b, 1};
   bar.handleColor = {1, 1, 1, 0};
   gm.slider = bar;
+}
+
+// Beside the HUD, not in it: hiding the controls (a carrier, a crash) neither
+// stops the clock nor takes the way to the pause away.
+void buildPauseAndClock(World& world, GameObject& canvas, GameManager& gm, GameObject& manager) {
+  Button& pause =
+      flatButton(world, "Pause", canvas, {1, 1}, {-30, -30}, {80, 80}, "II", kControlColour, 32);
+  pause.onClick.bind(manager, "OnClickBtnSoundFunction");
+  pause.onClick.bind(manager, "PauseBtnFunction");
+  pause.shortcutKeys = {"escape", "gamepad start"};
+  pause.gameObject().setActive(false);
+  gm.PauseButton = pause.gameObject();
 
   // The countdown display of the timed mode, under the bar.
-  GameObject& timer = uiObject(world, "Timmer", hud, {0.5f, 1}, {0, -95}, {200, 50});
+  GameObject& timer = uiObject(world, "Timmer", canvas, {0.5f, 1}, {0, -95}, {200, 50});
   timer.addComponent<UiImage>().color = kControlColour;
   Text& timeLeft = label(world, timer, "", 36, UiColor::white(), "timertext");
   timer.addComponent<Timer>().timertext = timeLeft;
@@ -389,6 +397,7 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   LevelManager& level = levelObject.addComponent<LevelManager>();
   level.mainCamera = rig;
   level.fogOn = file.look.fogDensity > 0;
+  FallGuard& fallGuard = levelObject.addComponent<FallGuard>();
   GameObject& stageRoot = world.create("Stages");
   for (size_t i = 0; i < file.stages.size(); ++i) {
     const stages::BuiltStage built =
@@ -397,6 +406,7 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
     level.MyLevels.emplace_back(*built.root);
     level.completeObject.emplace_back(*built.finish);
     level.bikePositions.emplace_back(*built.start);
+    fallGuard.lowestGround.push_back(built.lowestGround);
   }
   {
     const int stage = world.engine().prefs().getInt(keys::kMyStage);
@@ -421,6 +431,7 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   GameObject& canvas = world.create("Canvas");
   canvas.addComponent<Canvas>();
   buildHud(world, canvas, gm, manager);
+  buildPauseAndClock(world, canvas, gm, manager);
   buildPausePanel(world, canvas, gm, manager);
   buildCompletePanel(world, canvas, gm, manager, environmentTitle(sceneName),
                      world.engine().prefs().getInt(keys::kMyStage));
