@@ -2,8 +2,8 @@
 
 #include "content/UiWidgets.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/Graphic.h"
 #include "platform/core/World.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "session/TrickCounter.h"
 
@@ -23,7 +23,8 @@ void buildTrickDisplay(World& world, GameObject& canvas) {
   }
   if (Transform* box = canvas.transform().find("LevelCompletepanel/Box")) {
     // Between the tiles and the buttons.
-    GameObject& row = uiObject(world, "Tricks", box->gameObject(), {0.5f, 0.5f}, {0, -38}, {620, 36});
+    GameObject& row =
+        uiObject(world, "Tricks", box->gameObject(), {0.5f, 0.5f}, {0, -38}, {620, 36});
     row.addComponent<UiImage>().color = kTile;
     counter.summaryText = label(world, row, "", 20, kWhite, "TricksText");
   }

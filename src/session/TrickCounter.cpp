@@ -66,8 +66,10 @@ void TrickCounter::onPhysicsStep() {
 
   // Flips: the turn of the main body between leaving the ground and landing.
   if (bike->inAir) {
-    if (!wasInAir_) turned_ = 0;
-    else turned_ += wrapAngle180(angle - lastAngle_);
+    if (!wasInAir_)
+      turned_ = 0;
+    else
+      turned_ += wrapAngle180(angle - lastAngle_);
   } else if (wasInAir_) {
     std::string name = flipName(turned_);
     if (!name.empty()) {

@@ -53,9 +53,9 @@ class TrickCounter : public BehaviourOf<TrickCounter> {
   std::vector<std::string> tricks_;
   bool wasInAir_ = false;
   float turned_ = 0, lastAngle_ = 0;
-  std::string pending_;       // a landed flip waiting to prove it was landed
+  std::string pending_;  // a landed flip waiting to prove it was landed
   float pendingLeft_ = 0;
-  float wheelie_ = 0;         // s of the current wheelie
+  float wheelie_ = 0;  // s of the current wheelie
   float popupLeft_ = 0;
 };
 

@@ -64,8 +64,7 @@ TEST_P(BikeFeelTargetsTest, DISABLED_WheelieIsHeldThreeSecondsByTheLimiter) {
   EXPECT_GE(feel::measureWheelie(GetParam()).heldSeconds, FeelTargets::kWheelieHold);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBike, BikeFeelTargetsTest,
-                         ::testing::Range(0, feel::bikeCount()),
+INSTANTIATE_TEST_SUITE_P(EveryBike, BikeFeelTargetsTest, ::testing::Range(0, feel::bikeCount()),
                          [](const ::testing::TestParamInfo<int>& param) {
                            std::string name(bikeName(param.param));
                            std::erase(name, '-');

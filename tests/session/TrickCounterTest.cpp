@@ -17,10 +17,10 @@ TEST(TrickNames, FlipsAreNamedByTheirWholeTurnsAndTheirSense) {
     float turned;
     const char* name;
   };
-  for (const Case& c : {Case{200, ""}, Case{-300, ""}, Case{330, "BACKFLIP"}, Case{400, "BACKFLIP"},
-                        Case{-360, "FRONT FLIP"}, Case{690, "DOUBLE BACKFLIP"},
-                        Case{-720, "DOUBLE FRONT FLIP"}, Case{1080, "TRIPLE BACKFLIP"},
-                        Case{-1440, "4 x FRONT FLIP"}}) {
+  for (const Case& c :
+       {Case{200, ""}, Case{-300, ""}, Case{330, "BACKFLIP"}, Case{400, "BACKFLIP"},
+        Case{-360, "FRONT FLIP"}, Case{690, "DOUBLE BACKFLIP"}, Case{-720, "DOUBLE FRONT FLIP"},
+        Case{1080, "TRIPLE BACKFLIP"}, Case{-1440, "4 x FRONT FLIP"}}) {
     SCOPED_TRACE(c.turned);
     EXPECT_EQ(TrickCounter::flipName(c.turned), c.name);
   }

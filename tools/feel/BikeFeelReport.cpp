@@ -29,7 +29,9 @@ std::string fmt(const char* f, double v) {
   return buf;
 }
 
-std::string yesNo(bool b) { return b ? "yes" : "no"; }
+std::string yesNo(bool b) {
+  return b ? "yes" : "no";
+}
 
 }  // namespace
 
@@ -39,26 +41,38 @@ int main() {
   using T = FeelTargets;
   const std::vector<Row> rows = {
       {"wheelie: front up 0.5 m after", "<= 1.5 s",
-       [](const BikeFeel& b) { return b.wheelie.riseSeconds < 0 ? "never" : fmt("%.2f s", b.wheelie.riseSeconds); },
-       [](const BikeFeel& b) { return b.wheelie.riseSeconds >= 0 && b.wheelie.riseSeconds <= T::kWheelieRiseBy; }},
+       [](const BikeFeel& b) {
+         return b.wheelie.riseSeconds < 0 ? "never" : fmt("%.2f s", b.wheelie.riseSeconds);
+       },
+       [](const BikeFeel& b) {
+         return b.wheelie.riseSeconds >= 0 && b.wheelie.riseSeconds <= T::kWheelieRiseBy;
+       }},
       {"wheelie: held by the limiter", ">= 3 s",
        [](const BikeFeel& b) { return fmt("%.1f s", b.wheelie.heldSeconds); },
        [](const BikeFeel& b) { return b.wheelie.heldSeconds >= T::kWheelieHold; }},
       {"wheelie: steepest pitch", "< 100 deg",
        [](const BikeFeel& b) { return fmt("%.0f deg", b.wheelie.steepest); },
        [](const BikeFeel& b) { return b.wheelie.steepest < T::kOverBackwards; }},
-      {"wheelie: highest front wheel", "",
-       [](const BikeFeel& b) { return fmt("%.2f m", b.wheelie.peakLift); }, {}},
+      {"wheelie: highest front wheel",
+       "",
+       [](const BikeFeel& b) { return fmt("%.2f m", b.wheelie.peakLift); },
+       {}},
       {"wheelie: down on letting go", "yes",
        [](const BikeFeel& b) { return yesNo(b.wheelie.cameDown); },
        [](const BikeFeel& b) { return b.wheelie.cameDown; }},
-      {"full brake from top speed", "",
-       [](const BikeFeel& b) { return fmt("%.1f m/s", b.brake.fromSpeed); }, {}},
+      {"full brake from top speed",
+       "",
+       [](const BikeFeel& b) { return fmt("%.1f m/s", b.brake.fromSpeed); },
+       {}},
       {"brake: worst nose-down pitch", "< 60 deg",
        [](const BikeFeel& b) { return fmt("%.0f deg", b.brake.worstNose); },
-       [](const BikeFeel& b) { return b.brake.worstNose < T::kOverTheBars && b.brake.stopSeconds < 6; }},
-      {"brake: stopped after", "",
-       [](const BikeFeel& b) { return fmt("%.1f s", b.brake.stopSeconds); }, {}},
+       [](const BikeFeel& b) {
+         return b.brake.worstNose < T::kOverTheBars && b.brake.stopSeconds < 6;
+       }},
+      {"brake: stopped after",
+       "",
+       [](const BikeFeel& b) { return fmt("%.1f s", b.brake.stopSeconds); },
+       {}},
       {"lean forward 0.5 s at rest: dip", ">= 3 deg",
        [](const BikeFeel& b) { return fmt("%.0f deg", b.lean.dip); },
        [](const BikeFeel& b) { return b.lean.dip >= T::kLeanDipMin && !b.lean.flipped; }},
@@ -66,15 +80,25 @@ int main() {
        [](const BikeFeel& b) { return fmt("%.0f deg", b.lean.afterwards); },
        [](const BikeFeel& b) { return b.lean.afterwards < T::kLeanSettled; }},
       {"backflip off the kicker", "0.8-1.4 s",
-       [](const BikeFeel& b) { return b.backflip.seconds < 0 ? "no" : fmt("%.2f s", b.backflip.seconds); },
-       [](const BikeFeel& b) { return b.backflip.seconds >= T::kFlipMin && b.backflip.seconds <= T::kFlipMax; }},
+       [](const BikeFeel& b) {
+         return b.backflip.seconds < 0 ? "no" : fmt("%.2f s", b.backflip.seconds);
+       },
+       [](const BikeFeel& b) {
+         return b.backflip.seconds >= T::kFlipMin && b.backflip.seconds <= T::kFlipMax;
+       }},
       {"front flip off the kicker", "full turn",
-       [](const BikeFeel& b) { return b.frontflip.seconds < 0 ? "no" : fmt("%.2f s", b.frontflip.seconds); },
+       [](const BikeFeel& b) {
+         return b.frontflip.seconds < 0 ? "no" : fmt("%.2f s", b.frontflip.seconds);
+       },
        [](const BikeFeel& b) { return b.frontflip.seconds > 0; }},
-      {"air time off the kicker (jump at lip)", "",
-       [](const BikeFeel& b) { return fmt("%.2f s", b.backflip.airSeconds); }, {}},
-      {"air spin, lean back", "",
-       [](const BikeFeel& b) { return fmt("%.0f deg/s", b.airSpin); }, {}},
+      {"air time off the kicker (jump at lip)",
+       "",
+       [](const BikeFeel& b) { return fmt("%.2f s", b.backflip.airSeconds); },
+       {}},
+      {"air spin, lean back",
+       "",
+       [](const BikeFeel& b) { return fmt("%.0f deg/s", b.airSpin); },
+       {}},
       {"jump at the first frame down", "works",
        [](const BikeFeel& b) { return yesNo(b.jumpAtStart); },
        [](const BikeFeel& b) { return b.jumpAtStart; }},
@@ -90,8 +114,7 @@ int main() {
       {"boost: speed 1 s after the zone", ">= +20 %",
        [](const BikeFeel& b) { return fmt("%+.0f %%", b.boostGain * 100); },
        [](const BikeFeel& b) { return b.boostGain >= T::kBoostGain; }},
-      {"top speed", "",
-       [](const BikeFeel& b) { return fmt("%.1f m/s", b.topSpeed); }, {}},
+      {"top speed", "", [](const BikeFeel& b) { return fmt("%.1f m/s", b.topSpeed); }, {}},
   };
 
   std::printf("| feel | target |");
@@ -111,7 +134,8 @@ int main() {
     allOk = allOk && ok;
   }
   float slow = bikes[0].topSpeed, fast = slow;
-  for (const BikeFeel& b : bikes) slow = std::min(slow, b.topSpeed), fast = std::max(fast, b.topSpeed);
+  for (const BikeFeel& b : bikes)
+    slow = std::min(slow, b.topSpeed), fast = std::max(fast, b.topSpeed);
   std::printf("\ntop speeds spread %.1f m/s (target >= %.1f)\n", fast - slow, T::kTopSpeedSpread);
   allOk = allOk && fast - slow >= T::kTopSpeedSpread;
   std::printf("%s\n", allOk ? "every target met" : "some targets missed");

@@ -50,8 +50,8 @@ class Ride {
     for (int i = 0; i < 5; ++i) floorBox(-40.f + 80.f * static_cast<float>(i) + 40.f, 80, 0);
     World& w = engine_->world();
     World::Batch batch(w);
-    GameObject* root =
-        w.instantiate(makeBikeTemplates().at(static_cast<size_t>(index)), at, Quaternion::identity());
+    GameObject* root = w.instantiate(makeBikeTemplates().at(static_cast<size_t>(index)), at,
+                                     Quaternion::identity());
     root->setName("PlayerBike");
     bike_ = root->getComponent<Motorcycle_Controller>();
     bike_->forMobile = false;
@@ -135,7 +135,9 @@ double runWhile(Ride& r, double limit, F cond) {
 
 }  // namespace
 
-int bikeCount() { return static_cast<int>(bikes::specs().size()); }
+int bikeCount() {
+  return static_cast<int>(bikes::specs().size());
+}
 
 float measureTopSpeed(int index) {
   Ride r(index);
@@ -311,7 +313,7 @@ float measureBoostGain(int index) {
     r.press("up");
     runWhile(r, 20, [&] { return r.body().position().x < kBoostAt; });
     for (int k = 0; k < 4; ++k) {
-        r.seconds(0.25);
+      r.seconds(0.25);
     }
     return r.speed();
   };

@@ -12,17 +12,17 @@ namespace rr::feel {
 
 // What every bike must reach; one place, read by the report and the tests.
 struct FeelTargets {
-  static constexpr float kWheelieLift = 0.5f;       // m the front wheel rises
-  static constexpr double kWheelieRiseBy = 1.5;     // s of throttle and lean back
-  static constexpr double kWheelieHold = 3;         // s the limiter keeps it up
-  static constexpr float kOverBackwards = 100;      // deg of body pitch: gone over
-  static constexpr float kOverTheBars = 60;         // deg of nose-down pitch while braking
-  static constexpr float kLeanDipMin = 3;           // deg the nose dips on a 0.5 s lean at rest
-  static constexpr float kLeanSettled = 10;         // deg from level, 2 s after the lean
+  static constexpr float kWheelieLift = 0.5f;    // m the front wheel rises
+  static constexpr double kWheelieRiseBy = 1.5;  // s of throttle and lean back
+  static constexpr double kWheelieHold = 3;      // s the limiter keeps it up
+  static constexpr float kOverBackwards = 100;   // deg of body pitch: gone over
+  static constexpr float kOverTheBars = 60;      // deg of nose-down pitch while braking
+  static constexpr float kLeanDipMin = 3;        // deg the nose dips on a 0.5 s lean at rest
+  static constexpr float kLeanSettled = 10;      // deg from level, 2 s after the lean
   static constexpr double kFlipMin = 0.8, kFlipMax = 1.4;  // s for a full backflip
-  static constexpr float kJumpHeight = 1.2f;        // m, the default bike
-  static constexpr float kBoostGain = 0.2f;         // more speed 1 s after a boost zone
-  static constexpr float kTopSpeedSpread = 1.f;     // m/s between the slowest and fastest bike
+  static constexpr float kJumpHeight = 1.2f;               // m, the default bike
+  static constexpr float kBoostGain = 0.2f;                // more speed 1 s after a boost zone
+  static constexpr float kTopSpeedSpread = 1.f;  // m/s between the slowest and fastest bike
 };
 
 struct Wheelie {
@@ -47,8 +47,8 @@ struct LeanAtRest {
 };
 
 struct Flip {
-  double seconds = -1;   // for a full turn in the air off the kicker (−1: not before landing)
-  double airSeconds = 0; // from leaving the lip to the first wheel down
+  double seconds = -1;    // for a full turn in the air off the kicker (−1: not before landing)
+  double airSeconds = 0;  // from leaving the lip to the first wheel down
 };
 
 struct BikeFeel {
@@ -58,12 +58,12 @@ struct BikeFeel {
   Brake brake;
   LeanAtRest lean;
   Flip backflip, frontflip;
-  float airSpin = 0;       // deg/s, lean back held in the air off the kicker
-  float jumpHeight = 0;    // m the frame rises on a jump pressed at the first frame on the ground
-  bool jumpAtStart = false;   // that jump worked with the wheels' ground state as a level starts it
-  bool flatLandingSafe = false;  // 3 m drop at 10 m/s, level: no crash
+  float airSpin = 0;         // deg/s, lean back held in the air off the kicker
+  float jumpHeight = 0;      // m the frame rises on a jump pressed at the first frame on the ground
+  bool jumpAtStart = false;  // that jump worked with the wheels' ground state as a level starts it
+  bool flatLandingSafe = false;     // 3 m drop at 10 m/s, level: no crash
   bool headLandingCrashes = false;  // the same drop upside down: the rider crashes
-  float boostGain = 0;     // fraction more speed 1 s after a boost zone than without it
+  float boostGain = 0;              // fraction more speed 1 s after a boost zone than without it
 };
 
 // Rides every figure on the bike template `index` ("BikeNumber").
