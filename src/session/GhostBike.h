@@ -40,7 +40,7 @@ class GhostBike : public BehaviourOf<GhostBike> {
 
   void onFrame() override;
 
-  static constexpr float kGhostAlpha = 0.35f;
+  static constexpr float kGhostAlpha = 0.45f;
 
  private:
   void show();
