@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/render/Gl.h"
+#include "session/GameManager.h"
 #include "session/PrefKeys.h"
 
 namespace rr {
@@ -315,6 +316,8 @@ int HeadlessDriver::cmdReplay(const std::vector<std::string>& w, int n) {
                                keys::kTotalCoins})
     kept.push_back({key, store.kindOf(key), store.getInt(key), store.getFloat(key)});
   const ReplayReport report = replayRecordingIn(engine_, r, setupOf(r));
+  // A finished replay unlocks nothing either: the completion it scheduled is called off.
+  if (GameManager* gm = GameManager::instance.get()) gm->cancelInvoke("levelComplete");
   for (const Kept& k : kept) {
     if (k.kind == PrefKind::kFloat)
       store.setFloat(k.key, k.f);
