@@ -7,7 +7,6 @@
 // time; the goal is at most 5 %.
 
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <filesystem>

@@ -312,8 +312,8 @@ int HeadlessDriver::cmdReplay(const std::vector<std::string>& w, int n) {
     float f;
   };
   std::vector<Kept> kept;
-  for (std::string_view key : {keys::kMyLevel, keys::kMyStage, keys::kBikeNumber, keys::kControl,
-                               keys::kTotalCoins})
+  for (std::string_view key :
+       {keys::kMyLevel, keys::kMyStage, keys::kBikeNumber, keys::kControl, keys::kTotalCoins})
     kept.push_back({key, store.kindOf(key), store.getInt(key), store.getFloat(key)});
   const ReplayReport report = replayRecordingIn(engine_, r, setupOf(r));
   // A finished replay unlocks nothing either: the completion it scheduled is called off.

@@ -100,8 +100,8 @@ void addRideStats(World& world, GameObject& completePanel, GameObject& box, std:
   replay.bests = keeper;
   replay.LevelCompletepanel = completePanel;
   // Beside "Next", opposite the photo button.
-  Button& watch = flatButton(world, "WatchReplay", box, {0, 0}, {24, 156}, {120, 48}, "WATCH",
-                             kBlue, 20);
+  Button& watch =
+      flatButton(world, "WatchReplay", box, {0, 0}, {24, 156}, {120, 48}, "WATCH", kBlue, 20);
   watch.onClick.bind(keeperObject, "WatchReplayBtn");
   watch.shortcutKeys = {"v"};
 }
@@ -137,8 +137,8 @@ void addGhostToggle(World& world, GameObject& box, float fromTop) {
   GameObject& row = uiObject(world, "GhostRow", box, {0.5f, 1}, {0, -fromTop}, {520, 64});
   GameObject& caption = uiObject(world, "Caption", row, {0, 0.5f}, {0, 0}, {150, 64});
   label(world, caption, "GHOST", 26, kWhite).alignment = TextAnchor::kMiddleLeft;
-  Button& toggle = flatButton(world, "GhostToggle", row, {1, 0.5f}, {0, 0}, {355, 56}, "GHOST ON",
-                              kTile, 24);
+  Button& toggle =
+      flatButton(world, "GhostToggle", row, {1, 0.5f}, {0, 0}, {355, 56}, "GHOST ON", kTile, 24);
   GhostSetting& setting = toggle.gameObject().addComponent<GhostSetting>();
   setting.GhostToggleText = *toggle.gameObject().getComponentInChildren<Text>();
   toggle.onClick.bind(toggle.gameObject(), "GhostToggleBtn");

@@ -21,7 +21,8 @@ void GhostSetting::onStart() {
 }
 
 void GhostSetting::showState() {
-  if (Text* t = GhostToggleText.get()) t->setText(ghostSettingOn(prefs()) ? "GHOST ON" : "GHOST OFF");
+  if (Text* t = GhostToggleText.get())
+    t->setText(ghostSettingOn(prefs()) ? "GHOST ON" : "GHOST OFF");
 }
 
 }  // namespace rr

@@ -18,9 +18,9 @@ class StageMedals : public BehaviourOf<StageMedals> {
  public:
   // Scene content.
   std::vector<std::vector<float>> parSeconds;  // [environment][stage]; 0 when a stage has no par
-  std::vector<Ref<GameObject>> StageMedal;     // per stage button: the medal disc, hidden without one
-  std::vector<Ref<Text>> StageBestText;        // per stage button: the best time, "" without one
-  std::vector<Ref<Text>> LevelMedalsText;      // per environment card: "MEDALS 5/63"
+  std::vector<Ref<GameObject>> StageMedal;  // per stage button: the medal disc, hidden without one
+  std::vector<Ref<Text>> StageBestText;     // per stage button: the best time, "" without one
+  std::vector<Ref<Text>> LevelMedalsText;   // per environment card: "MEDALS 5/63"
 
   // Medal points collected in `environment` and the most it offers.
   int medalsCollected(int environment) const;

@@ -54,7 +54,8 @@ GhostBike* GhostBike::create(World& world, GameObject& bike, std::shared_ptr<con
     if (p < 0) continue;
     const Transform& body = bodies[static_cast<size_t>(p)]->transform();
     const Quaternion inverse = body.rotation().inverse();
-    GameObject& look = world.create(r->gameObject().name(), &parts[static_cast<size_t>(p)]->transform());
+    GameObject& look =
+        world.create(r->gameObject().name(), &parts[static_cast<size_t>(p)]->transform());
     look.transform().setLocalPosition(inverse * (r->transform().position() - body.position()));
     look.transform().setLocalRotation(inverse * r->transform().rotation());
     look.transform().setLocalScale(r->transform().lossyScale());

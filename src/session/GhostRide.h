@@ -43,8 +43,8 @@ struct GhostRide {
   std::string stageHash;
   float seconds = 0;  // the ride's time to the finish
   int coins = 0;
-  int parts = 0;      // bodies per step
-  int bodyPart = 0;   // the part the follow camera watches (the bike's main body)
+  int parts = 0;     // bodies per step
+  int bodyPart = 0;  // the part the follow camera watches (the bike's main body)
   // poses[step * parts + part]; step 0 is the pose before the first physics step.
   std::vector<GhostPose> poses;
 

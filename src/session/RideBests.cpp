@@ -62,7 +62,8 @@ void RideBests::loadGhost() {
   if (!std::filesystem::exists(ghostFile_, ec)) return;
   const GhostLoad loaded = rr::loadGhost(ghostFile_);
   if (!loaded.ghost) {
-    log().error("Ghost: " + loaded.error + "; it is ignored and the next finished ride replaces it");
+    log().error("Ghost: " + loaded.error +
+                "; it is ignored and the next finished ride replaces it");
     return;
   }
   const GhostRide& g = *loaded.ghost;

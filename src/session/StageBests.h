@@ -37,8 +37,7 @@ struct BestsUpdate {
 // Stores `seconds` and `coins` of a finished ride where they beat the stored
 // bests (a time below the stored one, or the first; more coins). Nothing for
 // an environment outside 0 to 3 or a time ≤ 0.
-BestsUpdate storeIfBeaten(Preferences& prefs, int environment, int stage, float seconds,
-                          int coins);
+BestsUpdate storeIfBeaten(Preferences& prefs, int environment, int stage, float seconds, int coins);
 
 // The setting "ghost": on unless it holds 0 (a store that never held it means on).
 bool ghostSettingOn(const Preferences& prefs);

@@ -2,13 +2,12 @@
 // ghost is shown between its recorded steps, and a damaged file is refused
 // with a message that names it.
 
-#include "session/GhostRide.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/core/Time.h"
+#include "session/GhostRide.h"
 
 namespace rr {
 namespace {
@@ -25,9 +24,12 @@ GhostRide twoPartRide() {
   g.parts = 2;
   g.bodyPart = 1;
   const Quaternion turned = Quaternion::euler(0, 0, 90);
-  g.poses = {{{0, 0, 0}, Quaternion::identity()}, {{5, 1, 0}, Quaternion::identity()},
-             {{1, 0.5f, 0}, turned},              {{6, 1.25f, 0}, turned},
-             {{2.123456f, -1, 0}, turned},        {{7, 1.5f, 0}, turned}};
+  g.poses = {{{0, 0, 0}, Quaternion::identity()},
+             {{5, 1, 0}, Quaternion::identity()},
+             {{1, 0.5f, 0}, turned},
+             {{6, 1.25f, 0}, turned},
+             {{2.123456f, -1, 0}, turned},
+             {{7, 1.5f, 0}, turned}};
   return g;
 }
 
@@ -88,18 +90,19 @@ std::string withPoses(const std::string& poses, int parts = 1) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedGhost,
-    testing::Values(
-        DamageCase{"CutShort", writeGhost(twoPartRide()).substr(0, 200), "not a JSON object"},
-        DamageCase{"NotJson", "\x01\x02garbage", "not a JSON object"},
-        DamageCase{"NoPoses", withPoses("[]"), "\"poses\""},
-        DamageCase{"ShortStep", withPoses("[[0,0,0,0,0,0,1],[1,0,0,0,0,1]]"), "step 1"},
-        DamageCase{"TextInAStep", withPoses(R"([[0,0,0,0,0,0,"w"]])"), "not a number"},
-        DamageCase{"NoParts", withPoses("[[0,0,0,0,0,0,1]]", 0), "\"parts\""},
-        DamageCase{"OtherFormat", R"({"format":9})", "format 9"}),
+    testing::Values(DamageCase{"CutShort", writeGhost(twoPartRide()).substr(0, 200),
+                               "not a JSON object"},
+                    DamageCase{"NotJson", "\x01\x02garbage", "not a JSON object"},
+                    DamageCase{"NoPoses", withPoses("[]"), "\"poses\""},
+                    DamageCase{"ShortStep", withPoses("[[0,0,0,0,0,0,1],[1,0,0,0,0,1]]"), "step 1"},
+                    DamageCase{"TextInAStep", withPoses(R"([[0,0,0,0,0,0,"w"]])"), "not a number"},
+                    DamageCase{"NoParts", withPoses("[[0,0,0,0,0,0,1]]", 0), "\"parts\""},
+                    DamageCase{"OtherFormat", R"({"format":9})", "format 9"}),
     [](const testing::TestParamInfo<DamageCase>& p) { return std::string(p.param.name); });
 
 TEST(GhostRide, KeptUnderTheDataFolderByStage) {
-  EXPECT_EQ(ghostFilePath("/data", "Island", 0), std::filesystem::path("/data/ghosts/Island-0.json"));
+  EXPECT_EQ(ghostFilePath("/data", "Island", 0),
+            std::filesystem::path("/data/ghosts/Island-0.json"));
   EXPECT_EQ(ghostFilePath("/data", "Snow", 20), std::filesystem::path("/data/ghosts/Snow-20.json"));
 }
 

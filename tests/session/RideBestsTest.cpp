@@ -5,9 +5,8 @@
 // of the ride just finished ends where the ride ended without changing any
 // saved progress.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <memory>
@@ -122,20 +121,19 @@ struct UnfitGhost {
   const char* logSays;
 };
 
-class GhostThatDoesNotFit : public RideBestsTest,
-                            public testing::WithParamInterface<UnfitGhost> {};
+class GhostThatDoesNotFit : public RideBestsTest, public testing::WithParamInterface<UnfitGhost> {};
 
 TEST_P(GhostThatDoesNotFit, IsIgnoredWithOneLineAndReplacedByTheNextFinish) {
   const std::string which = GetParam().name;
   GhostRide other;
   other.physicsVersion = which == "OtherPhysics" ? kPhysicsVersion + 1 : kPhysicsVersion;
   other.environment = "Island";
-  other.stageHash = which == "OtherLayout" ? "0000000000000000"
-                                           : stageHashOfFile(assets.stageFile(), 0, nullptr);
+  other.stageHash =
+      which == "OtherLayout" ? "0000000000000000" : stageHashOfFile(assets.stageFile(), 0, nullptr);
   other.parts = 1;
   other.poses = {{}, {}};
-  writeGhostFile(which == "Damaged" ? std::string("{ \"format\": 1, \"poses\": [[1, 2") :
-                                      writeGhost(other));
+  writeGhostFile(which == "Damaged" ? std::string("{ \"format\": 1, \"poses\": [[1, 2")
+                                    : writeGhost(other));
   // A best from before that this ride will not beat, and the balance.
   prefs().setFloat("bestTimeIsland0", 1.f);
   prefs().setInt(keys::kTotalCoins, 500);
@@ -155,12 +153,13 @@ TEST_P(GhostThatDoesNotFit, IsIgnoredWithOneLineAndReplacedByTheNextFinish) {
   EXPECT_EQ(replaced.ghost->stageHash, stageHashOfFile(assets.stageFile(), 0, nullptr));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, GhostThatDoesNotFit,
-    testing::Values(UnfitGhost{"OtherPhysics", "physics version"},
-                    UnfitGhost{"OtherLayout", "another layout"},
-                    UnfitGhost{"Damaged", "Island-0.json"}),
-    [](const testing::TestParamInfo<UnfitGhost>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, GhostThatDoesNotFit,
+                         testing::Values(UnfitGhost{"OtherPhysics", "physics version"},
+                                         UnfitGhost{"OtherLayout", "another layout"},
+                                         UnfitGhost{"Damaged", "Island-0.json"}),
+                         [](const testing::TestParamInfo<UnfitGhost>& p) {
+                           return std::string(p.param.name);
+                         });
 
 TEST_F(RideBestsTest, TheSettingSwitchesTheGhostOff) {
   {
@@ -190,8 +189,9 @@ TEST_F(RideBestsTest, TheReplayEndsWhereTheRideEndedAndChangesNothingSaved) {
   for (int i = 0; i < 400 && !world().find("LevelCompletepanel"); ++i) run->step({});
   ASSERT_TRUE(world().find("LevelCompletepanel")) << "the complete panel opens after the finish";
 
-  const char* watched[] = {"TotalCoins", "MyLevel", "MyStage", "bestTimeIsland0",
-                           "bestCoinsIsland0", "lockedStageIsland1", "lockedLevel1"};
+  const char* watched[] = {"TotalCoins",      "MyLevel",          "MyStage",
+                           "bestTimeIsland0", "bestCoinsIsland0", "lockedStageIsland1",
+                           "lockedLevel1"};
   std::vector<std::pair<int, float>> before;
   for (const char* key : watched) before.emplace_back(prefs().getInt(key), prefs().getFloat(key));
 

@@ -2,8 +2,6 @@
 // the coins each on their own, and medals fall on the right side of their
 // edges.
 
-#include "session/StageBests.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 
 #include "platform/prefs/MemoryPreferences.h"
 #include "session/PrefKeys.h"
+#include "session/StageBests.h"
 
 namespace rr {
 namespace {

@@ -131,7 +131,9 @@ TEST(RideReplay, TheDriversReplayLeavesTheStoreAsItWas) {
   HeadlessDriver driver(game.engine(), out, 1.0 / 60.0);
   std::istringstream script(
       "pref set MyLevel int 2\npref set MyStage int 5\npref set TotalCoins int 70\n"
-      "replay \"" + (assets.dir / "ride.json").string() + "\"\nwait 7\n"
+      "replay \"" +
+      (assets.dir / "ride.json").string() +
+      "\"\nwait 7\n"
       "expect pref TotalCoins 70\nexpect pref MyLevel 2\nexpect pref MyStage 5\n"
       "expect pref lockedStageIsland1 0\nexpect pref lockedStageDesert6 0\n"
       "expect pref InterstialAdType 0\nexpect pref bestTimeIsland0 0\n");
