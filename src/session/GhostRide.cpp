@@ -154,6 +154,12 @@ GhostLoad parseGhost(std::string_view text, std::string_view fileName) {
 }
 
 GhostLoad loadGhost(const std::filesystem::path& file) {
+  // Half an hour of the largest bike, written in full, stays well under this.
+  constexpr std::uintmax_t kMostBytes = 96u << 20;
+  std::error_code ec;
+  if (const std::uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > kMostBytes)
+    return {std::nullopt, file.string() + ": too large for a ghost (" + std::to_string(size >> 20) +
+                              " MB)"};
   std::ifstream in(file, std::ios::binary);
   if (!in) return {std::nullopt, file.string() + ": cannot be read"};
   std::ostringstream text;
