@@ -79,9 +79,10 @@ void addRideStats(World& world, GameObject& completePanel, GameObject& box, std:
   keeper.RideCoinsText = figure(world, row, "Coins", -132, "COINS", "RideCoinsText");
   keeper.BestTimeText = figure(world, row, "Best", 0, "BEST", "BestTimeText");
   GameObject& bestCell = row.transform().find("Best")->gameObject();
+  // Over the cell's caption, which it replaces while it is up.
   GameObject& badge =
-      decal(world, "NewBestBadge", bestCell, {1, 1}, {10, 12}, {92, 26}, {0.86f, 0.14f, 0.2f, 1});
-  label(world, badge, "NEW BEST!", 14, kWhite);
+      decal(world, "NewBestBadge", bestCell, {0.5f, 1}, {0, -5}, {114, 28}, {0.86f, 0.14f, 0.2f, 1});
+  label(world, badge, "NEW BEST!", 17, kWhite);
   badge.setActive(false);
   keeper.NewBestBadge = badge;
   GameObject& medalCell = uiObject(world, "Medal", row, {0.5f, 0.5f}, {132, 0}, {124, 92});
