@@ -1,6 +1,5 @@
 #include "session/GhostBike.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -66,7 +65,6 @@ GhostBike* GhostBike::create(World& world, GameObject& bike, std::shared_ptr<con
   GhostBike& ghost = root.addComponent<GhostBike>();
   ghost.ride_ = std::move(ride);
   ghost.parts_ = std::move(parts);
-  ghost.startTime_ = world.engine().time().time();
   ghost.show();
   return &ghost;
 }
@@ -77,7 +75,8 @@ GameObject* GhostBike::part(int part) const {
 }
 
 void GhostBike::onFrame() {
-  clock_ = static_cast<float>(time().time() - startTime_);
+  if (!running) return;
+  clock_ += time().deltaTime();
   show();
 }
 

@@ -4,8 +4,9 @@
 // body's meshes and nothing else (no colliders, bodies, joints, sounds or
 // behaviours, and on no physics layer), so it can pass through the stage and
 // the player without touching anything. Every frame it takes the poses of
-// the game time since it started, blended between the two recorded steps
-// around it, and holds the last pose once the recording is over.
+// the game time it has run (it stands still while `running` is false),
+// blended between the two recorded steps around it, and holds the last pose
+// once the recording is over.
 //
 // The ghost of a stage's best ride is drawn translucent beside the player;
 // the replay of the ride just finished is drawn as the bike itself.
@@ -33,6 +34,8 @@ class GhostBike : public BehaviourOf<GhostBike> {
 
   // Seconds of the recording shown now.
   float clock() const { return clock_; }
+  // False holds the ghost where it is (while the ride is paused).
+  bool running = true;
   bool over() const { return ride_ && clock_ >= ride_->duration(); }
   const GhostRide& ride() const { return *ride_; }
   // The object that shows part `part` (the camera follows the body part).
@@ -46,7 +49,6 @@ class GhostBike : public BehaviourOf<GhostBike> {
   void show();
   std::shared_ptr<const GhostRide> ride_;
   std::vector<Ref<GameObject>> parts_;
-  double startTime_ = 0;
   float clock_ = 0;
 };
 

@@ -91,9 +91,19 @@ void RideBests::loadGhost() {
                std::to_string(g.parts) + " bodies); it is not shown");
 }
 
+bool RideBests::paused() {
+  const GameManager* gm = GameManager::instance.get();
+  return gm && gm->HUDPanel && !gm->HUDPanel->activeInHierarchy() && !BodyTrigger::finish &&
+         !Motorcycle_Controller::crash;
+}
+
+void RideBests::onFrame() {
+  if (GhostBike* ghost = ghost_.get()) ghost->running = !paused();
+}
+
 void RideBests::onPhysicsStep() {
   if (!begun_) begin();
-  if (!recording_) return;
+  if (!recording_ || paused()) return;
   if (Motorcycle_Controller::crash) {
     recording_ = false;  // no bests, no ghost from a crash
     ride_.reset();

@@ -5,7 +5,10 @@
 // stores the ride's time and coins where they beat the bests, fills the
 // complete panel's texts, and writes the ride as the stage's ghost when it set
 // a new best time (or when there is no usable ghost yet). A crash ends the
-// recording and leaves everything as it was.
+// recording and leaves everything as it was. While the ride is paused (or
+// stopped by the clock until extra time is bought: the controls are hidden
+// before the finish or a crash) its steps are not counted or recorded, and
+// the ghost waits.
 //
 // When the setting "ghost" is on and the stage has a ghost made with this
 // physics on this stage layout, a translucent GhostBike rides it alongside.
@@ -50,8 +53,10 @@ class RideBests : public BehaviourOf<RideBests> {
 
   void onStart() override;
   void onPhysicsStep() override;
+  void onFrame() override;
 
  private:
+  static bool paused();
   void begin();
   void loadGhost();
   void finishRide();

@@ -22,6 +22,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Preferences.h"
+#include "session/GameManager.h"
 #include "session/GhostBike.h"
 #include "session/GhostRide.h"
 #include "session/PrefKeys.h"
@@ -114,6 +115,43 @@ TEST_F(RideBestsTest, AFinishedRideIsTheBestAndItsGhostRidesTheNextOne) {
   GhostBike& bike = *ghost->getComponent<GhostBike>();
   EXPECT_GT(bike.part(bike.ride().bodyPart)->transform().position().x, run->bikePosition().x + 5);
   EXPECT_EQ(prefs().getInt(keys::kTotalCoins), coinsBefore);
+}
+
+// A pause is no part of the ride: its steps are not counted in the time, and
+// the ghost waits for the player.
+TEST_F(RideBestsTest, APauseCountsForNothingAndTheGhostWaits) {
+  constexpr int kPausedSteps = 60;
+  const auto rideWithAPause = [&](RideRun& run) {
+    StepInput throttle;
+    throttle.controls.accelerate = true;
+    for (int i = 0; i < 40; ++i) run.step(throttle);
+    GameManager::instance->PauseBtnFunction();
+    for (int i = 0; i < kPausedSteps; ++i) run.step(throttle);
+    GameManager::instance->ResumeBtnFunction();
+    return rideToTheFinish(run);
+  };
+  {
+    std::unique_ptr<RideRun> run = start();
+    ASSERT_TRUE(run);
+    rideWithAPause(*run);
+    EXPECT_FLOAT_EQ(prefs().getFloat("bestTimeIsland0"),
+                    static_cast<float>(run->finishStep() - kPausedSteps) * 0.02f);
+  }
+  std::unique_ptr<RideRun> run = start();
+  ASSERT_TRUE(run);
+  StepInput throttle;
+  throttle.controls.accelerate = true;
+  for (int i = 0; i < 40; ++i) run->step(throttle);
+  GhostBike& ghost = *world().find("GhostBike")->getComponent<GhostBike>();
+  GameManager::instance->PauseBtnFunction();
+  run->step(throttle);
+  const float heldAt = ghost.clock();
+  for (int i = 0; i < kPausedSteps; ++i) run->step(throttle);
+  EXPECT_EQ(ghost.clock(), heldAt);
+  GameManager::instance->ResumeBtnFunction();
+  run->step(throttle);
+  run->step(throttle);
+  EXPECT_GT(ghost.clock(), heldAt);
 }
 
 struct UnfitGhost {
