@@ -1,6 +1,7 @@
 #include "content/BestsContent.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -52,18 +53,18 @@ Text& figure(World& world, GameObject& row, const char* cell, float x, const cha
 }  // namespace
 
 float stagePar(std::string_view scene, int stage) {
-  static std::map<std::pair<std::string, int>, float> known;
-  const auto key = std::make_pair(std::string(scene), stage);
-  if (auto it = known.find(key); it != known.end()) return it->second;
+  // By file, as the assets folder may change between runtimes (tests).
+  static std::map<std::filesystem::path, float> known;
   char name[64];
   std::snprintf(name, sizeof name, "%.*s-%02d.json", static_cast<int>(scene.size()), scene.data(),
                 stage);
-  const RecordingLoad proof =
-      loadRecording(stages::stageFilePath(scene).parent_path() / "proofs" / name);
+  const std::filesystem::path file = stages::stageFilePath(scene).parent_path() / "proofs" / name;
+  if (auto it = known.find(file); it != known.end()) return it->second;
+  const RecordingLoad proof = loadRecording(file);
   float par = 0;
   if (proof.recording && proof.recording->finished && proof.recording->outcomeStep > 0)
     par = static_cast<float>(proof.recording->outcomeStep) * Time::kFixedStep;
-  known.emplace(key, par);
+  known.emplace(file, par);
   return par;
 }
 

@@ -14,7 +14,7 @@ class LevelModeMannager;
 class World;
 
 // The time of the stage's proof ride (assets/stages/proofs/<scene>-<NN>.json)
-// in seconds; 0 when it has none that finishes. Read once per run.
+// in seconds; 0 when it has none that finishes. Each file is read once per run.
 float stagePar(std::string_view scene, int stage);
 
 // Into the complete panel's box (which it makes taller): a row of this
