@@ -22,6 +22,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/ui/Text.h"
 #include "session/GameManager.h"
 #include "session/GhostBike.h"
 #include "session/GhostRide.h"
@@ -86,6 +87,12 @@ class RideBestsTest : public testing::Test {
 };
 
 TEST_F(RideBestsTest, AFinishedRideIsTheBestAndItsGhostRidesTheNextOne) {
+  // The stage's proof took 100 s: any finish is gold.
+  RideRecording proof;
+  proof.environment = "Marine";
+  proof.finished = true;
+  proof.outcomeStep = 5000;
+  assets.write(assets.proofFile(0), writeRecording(proof));
   {
     std::unique_ptr<RideRun> run = start();
     ASSERT_TRUE(run);
@@ -95,6 +102,9 @@ TEST_F(RideBestsTest, AFinishedRideIsTheBestAndItsGhostRidesTheNextOne) {
     EXPECT_FLOAT_EQ(best, static_cast<float>(run->finishStep()) * 0.02f);
     EXPECT_EQ(prefs().getInt("bestCoinsIsland0"), run->coinsCollected());
     EXPECT_TRUE(keeper().lastUpdate().newTime);
+    EXPECT_EQ(keeper().MedalText->text(), "GOLD");
+    EXPECT_EQ(keeper().RideCoinsText->text(), std::to_string(run->coinsCollected()) + "/2");
+    EXPECT_TRUE(keeper().NewBestBadge->activeSelf());
     struct stat st {};
     ASSERT_EQ(::stat(ghostFile().c_str(), &st), 0) << "the ride is kept as the stage's ghost";
     EXPECT_EQ(st.st_mode & 0777, 0600u);
