@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/BestsContent.h"
 #include "content/CameraRig.h"
 #include "content/PhotoCapture.h"
 #include "content/TrickDisplay.h"
@@ -248,7 +249,8 @@ void restartAndHome(World& world, GameObject& box, GameObject& manager) {
 }
 
 void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameObject& manager,
-                        const std::string& environment, int stage) {
+                        const std::string& environment, std::string_view scene, int stage,
+                        int stageCoins) {
   GameObject& panel = world.create("LevelCompletepanel", &canvas.transform());
   GameObject& box =
       outcomeBox(world, panel, "STAGE COMPLETE", "STAGE " + std::to_string(stage + 1) + " CLEARED",
@@ -283,6 +285,7 @@ void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameO
   photo.onClick.bind(manager, "OnClickBtnSoundFunction");
   photo.onClick.bind(camera, "TakePhoto");
   photo.shortcutKeys = {"p"};
+  addRideStats(world, panel, box, scene, stage, stageCoins);
   panel.setActive(false);
   gm.LevelCompletepanel = panel;
 }
@@ -434,8 +437,15 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   buildHud(world, canvas, gm, manager);
   buildPauseAndClock(world, canvas, gm, manager);
   buildPausePanel(world, canvas, gm, manager);
-  buildCompletePanel(world, canvas, gm, manager, environmentTitle(sceneName),
-                     world.engine().prefs().getInt(keys::kMyStage));
+  {
+    const int stage = world.engine().prefs().getInt(keys::kMyStage);
+    int coins = 0;
+    if (stage >= 0 && static_cast<size_t>(stage) < file.stages.size())
+      for (const stages::Item& item : file.stages[static_cast<size_t>(stage)].items)
+        coins += item.kind == stages::ItemKind::kCoin ? 1 : 0;
+    buildCompletePanel(world, canvas, gm, manager, environmentTitle(sceneName), sceneName, stage,
+                       coins);
+  }
   buildFailPanel(world, canvas, gm, manager);
   buildTrickDisplay(world, canvas);
   GameObject& fading = world.create("Fading", &canvas.transform());
