@@ -22,11 +22,21 @@ void buildTrickDisplay(World& world, GameObject& canvas) {
     counter.popup = popup;
   }
   if (Transform* box = canvas.transform().find("LevelCompletepanel/Box")) {
-    // Between the tiles and the buttons.
+    // The names between the header and the tiles.
     GameObject& row =
-        uiObject(world, "Tricks", box->gameObject(), {0.5f, 0.5f}, {0, -38}, {620, 36});
+        uiObject(world, "Tricks", box->gameObject(), {0.5f, 0.5f}, {0, 150}, {620, 40});
     row.addComponent<UiImage>().color = kTile;
     counter.summaryText = label(world, row, "", 20, kWhite, "TricksText");
+  }
+  if (Transform* figures = canvas.transform().find("LevelCompletepanel/Box/RideStats")) {
+    // The count in the place the ride's figures keep for it, on the right.
+    GameObject& cell =
+        uiObject(world, "Tricks", figures->gameObject(), {0.5f, 0.5f}, {264, 0}, {124, 92});
+    cell.addComponent<UiImage>().color = kTile;
+    GameObject& caption = uiObject(world, "Caption", cell, {0.5f, 1}, {0, -8}, {120, 26});
+    label(world, caption, "TRICKS", 18, kAccent);
+    GameObject& value = uiObject(world, "Value", cell, {0.5f, 0}, {0, 12}, {120, 44});
+    counter.countText = label(world, value, "", 28, kWhite, "TricksCount");
   }
 }
 

@@ -111,6 +111,7 @@ void TrickCounter::award(std::string name) {
 }
 
 void TrickCounter::showSummary() {
+  if (countText) countText->setText(std::to_string(tricks_.size()));
   if (!summaryText) return;
   if (tricks_.empty()) {
     summaryText->setText("NO TRICKS THIS RIDE");

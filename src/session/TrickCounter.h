@@ -27,6 +27,7 @@ class TrickCounter : public BehaviourOf<TrickCounter> {
   Ref<GameObject> popup;  // shown while a trick's name is up; inactive otherwise
   Ref<Text> popupText;
   Ref<Text> summaryText;  // on the complete panel: "TRICKS 2: BACKFLIP, WHEELIE 3.2 s"
+  Ref<Text> countText;    // on the complete panel's ride figures: "2"
   float popupSeconds = 1.5f;
 
   static constexpr float kLandedAfter = 0.5f;   // s on the wheels before a flip counts

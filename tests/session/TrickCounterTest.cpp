@@ -48,10 +48,12 @@ class TrickCounterTest : public BikeFixture {
     popupText = &hud.addComponent<Text>();
     GameObject& panelRow = world().create("Summary");
     summary = &panelRow.addComponent<Text>();
+    count = &world().create("Count").addComponent<Text>();
     counter = &world().create("TrickCounter").addComponent<TrickCounter>();
     counter->popup = hud;
     counter->popupText = *popupText;
     counter->summaryText = *summary;
+    counter->countText = *count;
   }
 
   void pitch(float degrees) { body->transform().setRotation(Quaternion::euler(0, 0, degrees)); }
@@ -75,11 +77,13 @@ class TrickCounterTest : public BikeFixture {
   TrickCounter* counter = nullptr;
   Text* popupText = nullptr;
   Text* summary = nullptr;
+  Text* count = nullptr;
 };
 
 TEST_F(TrickCounterTest, ALandedFlipPopsUpAndIsListed) {
   physicsSteps(2);
   EXPECT_EQ(summary->text(), "NO TRICKS THIS RIDE");
+  EXPECT_EQ(count->text(), "0");
   EXPECT_FALSE(counter->popup->activeSelf());
   flip(-720);
   physicsSteps(10);
@@ -95,6 +99,7 @@ TEST_F(TrickCounterTest, ALandedFlipPopsUpAndIsListed) {
   flip(350);
   simulate(1);
   EXPECT_EQ(summary->text(), "TRICKS 2: DOUBLE FRONT FLIP, BACKFLIP");
+  EXPECT_EQ(count->text(), "2");
 }
 
 TEST_F(TrickCounterTest, AFlipEndingInACrashOrShortOfATurnDoesNotCount) {
