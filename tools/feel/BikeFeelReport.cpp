@@ -114,6 +114,10 @@ int main() {
       {"boost: speed 1 s after the zone", ">= +20 %",
        [](const BikeFeel& b) { return fmt("%+.0f %%", b.boostGain * 100); },
        [](const BikeFeel& b) { return b.boostGain >= T::kBoostGain; }},
+      {"coasting: speed lost 1 s off the throttle",
+       "",
+       [](const BikeFeel& b) { return fmt("%.0f %%", b.coastLoss * 100); },
+       {}},
       {"top speed", "", [](const BikeFeel& b) { return fmt("%.1f m/s", b.topSpeed); }, {}},
   };
 

@@ -151,6 +151,17 @@ float measureTopSpeed(int index) {
   return top;
 }
 
+float measureCoastLoss(int index) {
+  Ride r(index);
+  r.seconds(1);
+  r.press("up");
+  r.seconds(10);
+  const float top = r.speed();
+  r.release("up");
+  r.seconds(1);
+  return top > 0 ? 1 - r.speed() / top : 0.f;
+}
+
 Wheelie measureWheelie(int index) {
   Wheelie out;
   Ride r(index);
@@ -325,6 +336,7 @@ BikeFeel measure(int index) {
   BikeFeel out;
   out.model = bikes::specs()[static_cast<size_t>(index)].model;
   out.topSpeed = measureTopSpeed(index);
+  out.coastLoss = measureCoastLoss(index);
   out.wheelie = measureWheelie(index);
   out.brake = measureBrake(index);
   out.lean = measureLeanAtRest(index);

@@ -53,7 +53,8 @@ struct Flip {
 
 struct BikeFeel {
   std::string model;
-  float topSpeed = 0;  // m/s after 12 s of throttle
+  float topSpeed = 0;   // m/s after 12 s of throttle
+  float coastLoss = 0;  // fraction of the top speed lost in 1 s with the throttle let go
   Wheelie wheelie;
   Brake brake;
   LeanAtRest lean;
@@ -76,6 +77,7 @@ Brake measureBrake(int index);
 LeanAtRest measureLeanAtRest(int index);
 Flip measureFlip(int index, bool back);
 float measureTopSpeed(int index);
+float measureCoastLoss(int index);
 float measureJump(int index, bool* workedAtStart);
 bool measureLandingCrashes(int index, bool upsideDown);
 float measureBoostGain(int index);
