@@ -261,7 +261,7 @@ RiderJoints buildRider(World& w, Transform& root, const BikeSpec& s, const Paint
   }
 
   // The limbs' masses above make a 23.7 kg rider; the template's rider weighs
-  // what the bike's spec says, shared the same way.
+  // its BikeSpec's riderMass, shared the same way.
   for (Rigidbody* limb : pelvis.getComponentsInChildren<Rigidbody>())
     limb->setMass(limb->mass() * s.riderMass / kLimbMasses);
 
