@@ -257,6 +257,7 @@ void World::teardown(GameObject& root) {
     if (!o) continue;
     o->transform().parent_ = nullptr;
     o->transform().children_.clear();
+    hierarchyTouched();
     // Components that hooks added to the dying tree after its teardown go unhooked.
     for (const auto& c : o->components_)
       if (c->isAlive())
