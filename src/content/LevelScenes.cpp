@@ -383,9 +383,14 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   level.mainCamera = rig;
   level.fogOn = file.look.fogDensity > 0;
   GameObject& stageRoot = world.create("Stages");
+  const int ridden = world.engine().prefs().getInt(keys::kMyStage);
   for (size_t i = 0; i < file.stages.size(); ++i) {
+    // Only the stage being ridden is built in full; the others keep their
+    // start and finish and build the rest if they are ever shown.
     const stages::BuiltStage built =
-        stages::buildStage(world, file.stages[i], file.look, static_cast<int>(i));
+        static_cast<int>(i) == ridden
+            ? stages::buildStage(world, file.stages[i], file.look, static_cast<int>(i))
+            : stages::buildStageOutline(world, file.stages[i], file.look, static_cast<int>(i));
     built.root->transform().setParent(&stageRoot.transform(), false);
     level.MyLevels.emplace_back(*built.root);
     level.completeObject.emplace_back(*built.finish);
