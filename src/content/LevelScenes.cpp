@@ -374,7 +374,15 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
 
   if (Renderer* renderer = Renderer::of(world.engine())) stages::applyLook(*renderer, file.look);
   addSun(world, file.look, 0.7f);
-  GameObject& rig = buildCameraRig(world);
+  const int ridden = world.engine().prefs().getInt(keys::kMyStage);
+  // Until the follow camera takes the bike, the picture comes from behind the
+  // stage's start, where following will put it.
+  CameraRigSettings rigAt;
+  const bool rides = ridden >= 0 && static_cast<size_t>(ridden) < file.stages.size();
+  const Vector3 start = rides ? file.stages[static_cast<size_t>(ridden)].start : Vector3{};
+  if (rides) rigAt.position = start + Vector3{0, rigAt.height, -rigAt.distance};
+  GameObject& rig = buildCameraRig(world, rigAt);
+  if (rides) rig.transform().lookAt(start, Vector3::up());
   stages::buildBackdrop(world, file.look);
 
   // LevelManager first: GameManager reads it when it is created.
@@ -383,7 +391,6 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   level.mainCamera = rig;
   level.fogOn = file.look.fogDensity > 0;
   GameObject& stageRoot = world.create("Stages");
-  const int ridden = world.engine().prefs().getInt(keys::kMyStage);
   for (size_t i = 0; i < file.stages.size(); ++i) {
     // Only the stage being ridden is built in full; the others keep their
     // start and finish and build the rest if they are ever shown.
