@@ -158,6 +158,9 @@ class World {
   // cleared), so a teardown finds its entry without a search through all.
   std::vector<uint64_t> objectOrders_;
   std::vector<uint64_t> behaviourOrders_;
+  // Behaviours whose start has not run yet, in creation order (null: torn down).
+  std::vector<Behaviour*> unstarted_;
+  std::vector<uint64_t> unstartedOrders_;
   std::vector<Component*> pendingCreate_;
   std::vector<TimedDestroy> pendingDestroys_;
   std::vector<WorldObserver*> observers_;
