@@ -21,7 +21,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -432,8 +432,11 @@ struct BareWorld {
   }
 };
 
-double seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
+// This thread's CPU time: a step preempted by another process costs it nothing.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 template <class Build>
@@ -450,15 +453,15 @@ void runComparison(benchmark::State& state, Build build) {
     double runEngine = 0, runBare = 0;
     for (int i = 0; i < kSteps; ++i) {
       // Alternate which side goes first, so neither always meets warm caches.
-      const auto t0 = std::chrono::steady_clock::now();
+      const double t0 = threadSeconds();
       if (i % 2) bare.step(Time::kFixedStep);
       else rig.physics.stepPhysics(Time::kFixedStep);
-      const auto t1 = std::chrono::steady_clock::now();
+      const double t1 = threadSeconds();
       if (i % 2) rig.physics.stepPhysics(Time::kFixedStep);
       else bare.step(Time::kFixedStep);
-      const auto t2 = std::chrono::steady_clock::now();
-      (i % 2 ? runBare : runEngine) += seconds(t1 - t0);
-      (i % 2 ? runEngine : runBare) += seconds(t2 - t1);
+      const double t2 = threadSeconds();
+      (i % 2 ? runBare : runEngine) += t1 - t0;
+      (i % 2 ? runEngine : runBare) += t2 - t1;
       if (!bare.same()) {
         state.SkipWithError(("the two sides parted at step " + std::to_string(i + 1)).c_str());
         return;
