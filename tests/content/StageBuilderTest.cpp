@@ -69,7 +69,10 @@ const char* kFile = R"({ "environment": "Desert",
         { "kind": "stones", "at": [115, 0, 0] },
         { "kind": "banner", "at": [120, 0, 0] },
         { "kind": "crate", "at": [125, 0, 0] },
-        { "kind": "farView", "at": [135, 3, 0], "size": [10, 8, 8] } ] } ] })";
+        { "kind": "farView", "at": [135, 3, 0], "size": [10, 8, 8] } ] },
+    { "name": "Gap Run", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [70, 1, 0],
+      "track": [ { "kind": "flat", "length": 30 }, { "kind": "gap", "length": 8, "rise": -2 },
+        { "kind": "ramp", "length": 20, "rise": 3 }, { "kind": "flat", "length": 60 } ] } ] })";
 
 class StageBuilderTest : public PhysicsFixture {
  protected:
@@ -312,6 +315,7 @@ TEST_F(StageBuilderTest, AnOutlineKeepsStartAndFinishAndBuildsTheWholeStageWhenS
     EXPECT_EQ(outline.start->transform().position(), whole.start->transform().position());
     EXPECT_EQ(outline.finish->transform().position(), whole.finish->transform().position());
     EXPECT_EQ(outline.finish->tag(), "Complete");
+    EXPECT_EQ(outline.lowestGround, whole.lowestGround);
     EXPECT_EQ(outline.root->getComponentsInChildren<Collider>(true).size(), 1u)
         << "only the finish volume before the stage is shown";
 

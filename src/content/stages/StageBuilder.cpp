@@ -498,7 +498,8 @@ float groundAtFinishOf(const Stage& stage) {
   return groundAtFinish;
 }
 
-// The lowest top of the track or of a pit's floor, as a whole build finds it.
+// The lowest top of the track or of a pit's floor, as a whole build finds it
+// while building (for an outline, which builds no pits).
 float lowestGroundOf(const Stage& stage, const Look& look) {
   float lowest = stage.originY;
   {
@@ -542,6 +543,7 @@ void fillStage(World& world, GameObject& root, const Stage& stage, const Look& l
     }
     // Every piece reaches below the plain, so the track stands on it like an embankment.
     const float bottom = std::min(pitTop(look), lowest - 2.f) - 1.f;
+    out.lowestGround = lowest;
     auto material = lit(Color::white(), 0.15f, 0.08f);
     material->setMainTexture(generatedTexture(look.groundTexture, log));
 
@@ -572,7 +574,8 @@ void fillStage(World& world, GameObject& root, const Stage& stage, const Look& l
           break;
         }
         case SegmentKind::kGap:
-          pit(world, root.transform(), x, x1, std::min(y, y + s.rise), look, serial++);
+          out.lowestGround = std::min(out.lowestGround, pit(world, root.transform(), x, x1,
+                                                            std::min(y, y + s.rise), look, serial++));
           y += s.rise;
           break;
       }
@@ -611,7 +614,6 @@ BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int in
   GameObject& root = world.create("Stage" + std::to_string(index));
   root.setActive(false);
   out.root = &root;
-  out.lowestGround = lowestGroundOf(stage, look);
   fillStage(world, root, stage, look, kOutline | kContent, out);
   return out;
 }
