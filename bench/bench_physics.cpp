@@ -21,8 +21,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -66,7 +66,9 @@ struct Rig {
 
 // ---- the scenes --------------------------------------------------------------
 
-void sandboxScene(Rig& rig) { buildPhysicsSandbox(rig.engine.world()); }
+void sandboxScene(Rig& rig) {
+  buildPhysicsSandbox(rig.engine.world());
+}
 
 // The stage of `environment` with the most things on it.
 const stages::Stage* heaviestStage(const stages::StageFile& file) {
@@ -100,8 +102,9 @@ void stageScene(Rig& rig, const std::string& environment) {
   rig.physics.ignoreLayerCollision(layer::kMotorcycle, layer::kMotorcycle);
   // The bike and rider roll on through the stage.
   for (Rigidbody* rb : w.componentsOf<Rigidbody>())
-    if (rb && !rb->isKinematic() && (rb->gameObject().layer() == layer::kMotorcycle ||
-                                     rb->gameObject().layer() == layer::kRagdoll))
+    if (rb && !rb->isKinematic() &&
+        (rb->gameObject().layer() == layer::kMotorcycle ||
+         rb->gameObject().layer() == layer::kRagdoll))
       rb->setVelocity({8, 0, 0});
 }
 
@@ -115,10 +118,11 @@ void pileScene(Rig& rig, int count) {
     const int x = i % 8, z = (i / 8) % 8, y = i / 64;
     GameObject& o = w.create("Body" + std::to_string(i));
     o.transform().setPosition({1.1f * static_cast<float>(x) + 0.05f * static_cast<float>(y % 3),
-                               0.6f + 1.1f * static_cast<float>(y),
-                               1.1f * static_cast<float>(z)});
-    if (i % 2) o.addComponent<BoxCollider>().setSize({1, 1, 1});
-    else o.addComponent<SphereCollider>().setRadius(0.5f);
+                               0.6f + 1.1f * static_cast<float>(y), 1.1f * static_cast<float>(z)});
+    if (i % 2)
+      o.addComponent<BoxCollider>().setSize({1, 1, 1});
+    else
+      o.addComponent<SphereCollider>().setRadius(0.5f);
     Rigidbody& rb = o.addComponent<Rigidbody>();
     rb.setMass(1 + static_cast<float>(i % 3));
     rb.setDrag(0.1f);
@@ -130,13 +134,13 @@ void pileScene(Rig& rig, int count) {
 
 // The contact rules of one copied object, as plain data.
 struct Rules {
-  int owner = -1;         // index of the owning body; -1: scenery
+  int owner = -1;  // index of the owning body; -1: scenery
   bool dynamic = false;
   bool trigger = false;
-  bool compound = false;  // a body: its parts below
-  std::vector<int> layers;             // per part (one for a standalone collider)
-  std::vector<uint64_t> serials;       // per part
-  std::vector<bool> ignoring;          // per part: named in a per-pair ignore
+  bool compound = false;          // a body: its parts below
+  std::vector<int> layers;        // per part (one for a standalone collider)
+  std::vector<uint64_t> serials;  // per part
+  std::vector<bool> ignoring;     // per part: named in a per-pair ignore
 };
 
 struct Tables {
@@ -168,7 +172,8 @@ class BareFilter final : public btOverlapFilterCallback {
 
 class BareDispatcher final : public btCollisionDispatcher {
  public:
-  BareDispatcher(btCollisionConfiguration* c, const Tables& t) : btCollisionDispatcher(c), tables(t) {}
+  BareDispatcher(btCollisionConfiguration* c, const Tables& t)
+      : btCollisionDispatcher(c), tables(t) {}
   const Tables& tables;
 };
 
@@ -217,8 +222,7 @@ void bareNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
         return r.layers.size() == 1 ? 0 : -1;
       };
       const int px = part(x, pt.m_index0), py = part(y, pt.m_index1);
-      if (px < 0 || py < 0 ||
-          !t.mayTouch(x, static_cast<size_t>(px), y, static_cast<size_t>(py)))
+      if (px < 0 || py < 0 || !t.mayTouch(x, static_cast<size_t>(px), y, static_cast<size_t>(py)))
         manifold->removeContactPoint(i);
     }
   }
@@ -299,8 +303,10 @@ struct BareWorld {
         info.m_angularSleepingThreshold = src.getAngularSleepingThreshold();
         auto body = std::make_unique<btRigidBody>(info);
         body->setCollisionFlags(src.getCollisionFlags());
-        if (rb->isKinematic()) body->setMassProps(0, btVector3(0, 0, 0));
-        else body->setMassProps(rb->mass(), bs.inertia * rb->mass());
+        if (rb->isKinematic())
+          body->setMassProps(0, btVector3(0, 0, 0));
+        else
+          body->setMassProps(rb->mass(), bs.inertia * rb->mass());
         body->updateInertiaTensor();
         body->setLinearFactor(src.getLinearFactor());
         body->setAngularFactor(src.getAngularFactor());
@@ -364,7 +370,8 @@ struct BareWorld {
     for (int i = 0; i < theirs.size(); ++i) {
       auto* a = static_cast<const btCollisionObject*>(theirs[i].m_pProxy0->m_clientObject);
       auto* b = static_cast<const btCollisionObject*>(theirs[i].m_pProxy1->m_clientObject);
-      pairs.addOverlappingPair(copyOf.at(a)->getBroadphaseHandle(), copyOf.at(b)->getBroadphaseHandle());
+      pairs.addOverlappingPair(copyOf.at(a)->getBroadphaseHandle(),
+                               copyOf.at(b)->getBroadphaseHandle());
     }
 
     for (Rigidbody* rb : s.bodies) {
@@ -421,7 +428,9 @@ struct BareWorld {
   // Whether every body stands and moves exactly as its original.
   bool same() const {
     for (const auto& [theirs, mine] : compared) {
-      const auto equal = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+      const auto equal = [](const auto& x, const auto& y) {
+        return std::memcmp(&x, &y, sizeof x) == 0;
+      };
       if (!equal(theirs->getWorldTransform(), mine->getWorldTransform()) ||
           !equal(theirs->getLinearVelocity(), mine->getLinearVelocity()) ||
           !equal(theirs->getAngularVelocity(), mine->getAngularVelocity())) {
@@ -454,11 +463,15 @@ void runComparison(benchmark::State& state, Build build) {
     for (int i = 0; i < kSteps; ++i) {
       // Alternate which side goes first, so neither always meets warm caches.
       const double t0 = threadSeconds();
-      if (i % 2) bare.step(Time::kFixedStep);
-      else rig.physics.stepPhysics(Time::kFixedStep);
+      if (i % 2)
+        bare.step(Time::kFixedStep);
+      else
+        rig.physics.stepPhysics(Time::kFixedStep);
       const double t1 = threadSeconds();
-      if (i % 2) rig.physics.stepPhysics(Time::kFixedStep);
-      else bare.step(Time::kFixedStep);
+      if (i % 2)
+        rig.physics.stepPhysics(Time::kFixedStep);
+      else
+        bare.step(Time::kFixedStep);
       const double t2 = threadSeconds();
       (i % 2 ? runBare : runEngine) += t1 - t0;
       (i % 2 ? runEngine : runBare) += t2 - t1;
@@ -481,7 +494,9 @@ void runComparison(benchmark::State& state, Build build) {
 void BM_PhysicsEngineVsBareBullet_Sandbox(benchmark::State& state) {
   runComparison(state, sandboxScene);
 }
-BENCHMARK(BM_PhysicsEngineVsBareBullet_Sandbox)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_PhysicsEngineVsBareBullet_Sandbox)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
 
 void BM_PhysicsEngineVsBareBullet_Stage(benchmark::State& state) {
@@ -490,15 +505,23 @@ void BM_PhysicsEngineVsBareBullet_Stage(benchmark::State& state) {
   state.SetLabel(environment);
   runComparison(state, [&](Rig& rig) { stageScene(rig, environment); });
 }
-BENCHMARK(BM_PhysicsEngineVsBareBullet_Stage)->DenseRange(0, 3)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_PhysicsEngineVsBareBullet_Stage)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
 
 void BM_PhysicsEngineVsBareBullet_Pile(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   runComparison(state, [count](Rig& rig) { pileScene(rig, count); });
 }
-BENCHMARK(BM_PhysicsEngineVsBareBullet_Pile)->Arg(40)->Arg(160)->Arg(640)->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_PhysicsEngineVsBareBullet_Pile)
+    ->Arg(40)
+    ->Arg(160)
+    ->Arg(640)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
 
 }  // namespace
 }  // namespace rr

@@ -192,7 +192,8 @@ void World::teardown(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     engine_.scheduler().cancelInvoke(*b);
     engine_.scheduler().stopAll(*b);
-    const auto waiting = std::lower_bound(unstartedOrders_.begin(), unstartedOrders_.end(), c.order_);
+    const auto waiting =
+        std::lower_bound(unstartedOrders_.begin(), unstartedOrders_.end(), c.order_);
     if (waiting != unstartedOrders_.end() && *waiting == c.order_)
       unstarted_[static_cast<size_t>(waiting - unstartedOrders_.begin())] = nullptr;
     const auto at = std::lower_bound(behaviourOrders_.begin(), behaviourOrders_.end(), c.order_);
