@@ -306,7 +306,8 @@ TEST_F(StageBuilderTest, AnOutlineKeepsStartAndFinishAndBuildsTheWholeStageWhenS
   ASSERT_TRUE(r.file);
   for (size_t i = 0; i < r.file->stages.size(); ++i) {
     SCOPED_TRACE(r.file->stages[i].name);
-    const stages::BuiltStage whole = stages::buildStage(world(), r.file->stages[i], r.file->look, 7);
+    const stages::BuiltStage whole =
+        stages::buildStage(world(), r.file->stages[i], r.file->look, 7);
     const stages::BuiltStage outline =
         stages::buildStageOutline(world(), r.file->stages[i], r.file->look, 7);
     ASSERT_TRUE(outline.start && outline.finish);

@@ -574,8 +574,9 @@ void fillStage(World& world, GameObject& root, const Stage& stage, const Look& l
           break;
         }
         case SegmentKind::kGap:
-          out.lowestGround = std::min(out.lowestGround, pit(world, root.transform(), x, x1,
-                                                            std::min(y, y + s.rise), look, serial++));
+          out.lowestGround =
+              std::min(out.lowestGround, pit(world, root.transform(), x, x1,
+                                             std::min(y, y + s.rise), look, serial++));
           y += s.rise;
           break;
       }
