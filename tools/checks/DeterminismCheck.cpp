@@ -17,10 +17,7 @@
 // summary per pass; exit status 0 when nothing differs, 1 otherwise, 2 for a
 // bad command line.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -40,11 +37,10 @@
 #include <vector>
 
 #include "app/GameRuntime.h"
+#include "checks/ChildProcess.h"
 #include "app/RideRun.h"
 #include "session/RideRecording.h"
 #include "stagetools/StageProofs.h"
-
-extern char** environ;
 
 namespace rr {
 namespace {
@@ -169,38 +165,9 @@ int replayPass(const std::string& pass, unsigned seed, const std::vector<std::st
   return 0;
 }
 
-// Runs this program with `args` and returns its standard output.
-std::string runChild(const std::vector<std::string>& args) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::vector<char*> argv{const_cast<char*>(self.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  if (spawned == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  return out;
-}
-
 std::vector<json> lines(const std::string& out) {
   std::vector<json> result;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
+  for (const std::string& line : outputLines(out)) {
     json j = json::parse(line, nullptr, false);
     if (!j.is_discarded()) result.push_back(std::move(j));
   }
@@ -262,7 +229,7 @@ int run(int argc, char** argv) {
   for (int t = 0; t < jobs; ++t)
     workers.emplace_back([&] {
       for (size_t i; (i = next++) < stages.size();) {
-        const std::vector<json> out = lines(runChild({"--one", proofPath(stages[i]).string()}));
+        const std::vector<json> out = lines(runSelf({"--one", proofPath(stages[i]).string()}));
         fresh[i] = out.empty() ? json{{"error", "the replay process gave no report"}} : out[0];
       }
     });
@@ -290,7 +257,7 @@ int run(int argc, char** argv) {
         Pass& p = runs[i];
         std::vector<std::string> args{"--pass", p.name, std::to_string(seed)};
         for (size_t s : p.order) args.push_back(proofPath(stages[s]).string());
-        p.results = lines(runChild(args));
+        p.results = lines(runSelf(args));
       }
     });
   for (std::thread& w : workers) w.join();
