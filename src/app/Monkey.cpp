@@ -242,7 +242,9 @@ struct Monkey::State {
     click(*choice[static_cast<size_t>(below(static_cast<int>(choice.size())))]);
   }
 
-  std::string check() {
+  // `before`: the scene the frame began in (a press may buy, and another
+  // leave the garage, in one frame).
+  std::string check(const std::string& before) {
     if (!engine.running()) return "the game quit";
     if (scene().empty()) return "no scene is active";
     Preferences& prefs = engine.prefs();
@@ -260,10 +262,12 @@ struct Monkey::State {
     if (nowCoins < 0) return "the coin balance is negative: " + std::to_string(nowCoins);
     const int delta = nowCoins - coins;
     if (delta != 0) {
-      const bool pickup = delta > 0 && isLevelScene(scene()) &&
-                          delta % CoinsCollectable::kCoinValue == 0;
-      const bool reward = delta == MainMenu::kFreeCoins && scene() == "Menu";
-      const bool purchase = delta < 0 && isGarage(scene()) && purchaseUnlock;
+      auto in = [&](auto is) { return is(before) || is(scene()); };
+      const bool pickup = delta > 0 && delta % CoinsCollectable::kCoinValue == 0 &&
+                          in([](const std::string& s) { return isLevelScene(s); });
+      const bool reward = delta == MainMenu::kFreeCoins &&
+                          in([](const std::string& s) { return s == "Menu"; });
+      const bool purchase = delta < 0 && purchaseUnlock && in(isGarage);
       if (!pickup && !reward && !purchase)
         return "the coin balance went from " + std::to_string(coins) + " to " +
                std::to_string(nowCoins) + " with no pickup, purchase or reward";
@@ -331,9 +335,10 @@ MonkeyReport Monkey::run(int frames) {
       s.headHome();
     else
       s.play();
+    const std::string before = s.scene();
     engine_.frame(frameTime_);
     ++s.report.sceneFrames[s.scene()];
-    if (std::string broken = s.check(); !broken.empty()) {
+    if (std::string broken = s.check(before); !broken.empty()) {
       s.report.ok = false;
       s.report.failure = "frame " + std::to_string(s.frame) + " in " + s.scene() + ": " + broken;
       ++s.frame;
