@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,22 +56,29 @@ TEST_F(MonkeyTest, PlaysTheGameThroughItsScenesAndHomeAgain) {
   EXPECT_GE(r.tripsHome, 1);
 }
 
+// In processes of their own, as the game starts (the single-instance
+// services keep some state for the whole process).
+std::string playInProcess(int seed) {
+  const test::TempDir dir;
+  const std::string command = "printf 'monkey " + std::to_string(seed) +
+                              " 3000\\n' | SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                              "ALSOFT_DRIVERS=null " RR_RAMPRIDER_EXE
+                              " --headless --data-dir " +
+                              dir.path().string() + " --script - 2>/dev/null";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
 TEST(MonkeySeedTest, TheSameSeedPlaysTheSameGameAgain) {
-  auto playFresh = [](uint64_t seed) {
-    test::TempDir dir;
-    AppOptions options;
-    options.headless = true;
-    options.scratch = true;
-    options.dataDir = dir.path();
-    GameRuntime runtime(options);
-    runtime.engine().scenes().load(0);
-    runtime.engine().frame(1.0 / 60);
-    MonkeyReport r = Monkey(runtime.engine(), seed, 1.0 / 60).run(3000);
-    return std::make_pair(r.sceneFrames, std::vector<std::string>(r.lastActions));
-  };
-  const auto first = playFresh(3);
-  EXPECT_EQ(playFresh(3), first);
-  EXPECT_NE(playFresh(4), first);
+  const std::string first = playInProcess(3);
+  ASSERT_NE(first.find("\"monkey\":3"), std::string::npos) << first;
+  EXPECT_EQ(playInProcess(3), first);
+  EXPECT_NE(playInProcess(4), first);
 }
 
 struct FaultCase {
