@@ -10,6 +10,8 @@
 //   shuffle   in an order shuffled by the seed
 //   hand      each proof right after a ride of random inputs on another stage
 //             (left where it is, crashed or not)
+//   monkey    each proof right after 1500 frames of the monkey playing the
+//             game through its own buttons (src/app/Monkey.h)
 //   rates     each proof drawn at 30, 60 and 144 frames a second
 // and compares every replay with its reference: steps, finish and crash
 // steps, coins, end position (bit for bit) and a hash of every body's pose
@@ -37,6 +39,7 @@
 #include <vector>
 
 #include "app/GameRuntime.h"
+#include "app/Monkey.h"
 #include "checks/ChildProcess.h"
 #include "app/RideRun.h"
 #include "session/RideRecording.h"
@@ -143,6 +146,7 @@ int replayPass(const std::string& pass, unsigned seed, const std::vector<std::st
         continue;
       }
       if (pass == "hand" && !stages.empty()) handRide(engine, stages[random() % stages.size()], random);
+      if (pass == "monkey") Monkey(engine, random(), 1.0 / 60).run(1500);
       if (pass == "rates") {
         json line = json::object();
         for (int hz : {30, 60, 144}) {
@@ -177,7 +181,7 @@ std::vector<json> lines(const std::string& out) {
 int usage(const std::string& what) {
   std::cerr << "determinismcheck: " << what
             << "\nusage: determinismcheck [--env ENV [--stage N]] [--seed N] [--jobs N] "
-               "[--passes forward,reverse,shuffle,hand,rates]\n";
+               "[--passes forward,reverse,shuffle,hand,monkey,rates]\n";
   return 2;
 }
 
@@ -186,7 +190,7 @@ int run(int argc, char** argv) {
   int stage = -1;
   int jobs = 4;
   unsigned seed = 1;
-  std::vector<std::string> passes{"forward", "reverse", "shuffle", "hand", "rates"};
+  std::vector<std::string> passes{"forward", "reverse", "shuffle", "hand", "monkey", "rates"};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
@@ -206,7 +210,8 @@ int run(int argc, char** argv) {
       passes.clear();
       std::istringstream list(argv[++i]);
       for (std::string p; std::getline(list, p, ',');) {
-        if (p != "forward" && p != "reverse" && p != "shuffle" && p != "hand" && p != "rates")
+        if (p != "forward" && p != "reverse" && p != "shuffle" && p != "hand" && p != "monkey" &&
+            p != "rates")
           return usage("no pass '" + p + "'");
         passes.push_back(p);
       }

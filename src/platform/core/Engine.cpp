@@ -52,6 +52,7 @@ void Engine::endOfFrame() {
     scenes_.applyPendingLoad(world_, [this] {
       for (auto& s : systems_) s->sceneCleared();
     });
+    time_.alignFixedClock();
     // Objects that destroyed themselves while the scene was created (a second
     // copy of a single-instance object) go now, before anything else sees them.
     world_.processDestroys(time_.time());

@@ -11,8 +11,8 @@
 //  8. drawing (systems' draw)
 //  9. end-of-frame routines
 // 10. deferred destroys, then a requested scene load (the old scene goes,
-//     systems hear sceneCleared, the new scene is built, systems hear
-//     sceneLoaded).
+//     systems hear sceneCleared, the new scene is built, the fixed-step clock
+//     is brought level with the frame clock, systems hear sceneLoaded).
 
 #include <functional>
 #include <memory>
