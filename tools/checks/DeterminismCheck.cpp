@@ -11,7 +11,8 @@
 //   hand      each proof right after a ride of random inputs on another stage
 //             (left where it is, crashed or not)
 //   monkey    each proof right after 1500 frames of the monkey playing the
-//             game through its own buttons (src/app/Monkey.h)
+//             game through its own buttons (src/app/Monkey.h), once no
+//             advert covers the screen (at most 30 s later)
 //   rates     each proof drawn at 30, 60 and 144 frames a second
 // and compares every replay with its reference: steps, finish and crash
 // steps, coins, end position (bit for bit) and a hash of every body's pose
@@ -146,7 +147,14 @@ int replayPass(const std::string& pass, unsigned seed, const std::vector<std::st
         continue;
       }
       if (pass == "hand" && !stages.empty()) handRide(engine, stages[random() % stages.size()], random);
-      if (pass == "monkey") Monkey(engine, random(), 1.0 / 60).run(1500);
+      if (pass == "monkey") {
+        Monkey(engine, random(), 1.0 / 60).run(1500);
+        // A player starts the next ride once no advert covers the screen.
+        for (int f = 0; f < 1800 && (engine.world().find("HouseAdCard") || engine.world().find("AdBreak") ||
+                                     engine.world().find("AdBreakOpenAd"));
+             ++f)
+          engine.frame(1.0 / 60);
+      }
       if (pass == "rates") {
         json line = json::object();
         for (int hz : {30, 60, 144}) {
