@@ -33,6 +33,9 @@ struct RideSetup {
   bool frontContact = true;
   bool rearContact = true;
   bool tiltSteering = false;  // stored as "control" (1, else 0)
+  // Rides of the stage tools and replays set no bests and leave no ghost;
+  // a ride that stands for the player's own (in tests) does.
+  bool countsAsPlay = false;
 };
 
 // The setup that replays `recording`.
@@ -74,6 +77,7 @@ class RideRun final : public ControlTap {
 
   void controlsRead(BikeControls& controls) override { controls = current_.controls; }
   void jumpPressed() override {}
+  bool countsAsPlay() const override { return countsAsPlay_; }
 
  private:
   RideRun() = default;
@@ -87,6 +91,7 @@ class RideRun final : public ControlTap {
   int finishStep_ = -1;
   int crashStep_ = -1;
   int coinsAtStart_ = 0;
+  bool countsAsPlay_ = false;
   std::vector<TrailPoint> trail_;
   uint64_t poseHash_ = 14695981039346656037ull;
 };
