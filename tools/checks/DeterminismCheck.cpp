@@ -12,7 +12,7 @@
 //             (left where it is, crashed or not)
 //   monkey    each proof right after 1500 frames of the monkey playing the
 //             game through its own buttons (src/app/Monkey.h), once no
-//             advert covers the screen (at most 30 s later)
+//             advert has covered the screen for 2 s (at most 60 s later)
 //   rates     each proof drawn at 30, 60 and 144 frames a second
 // and compares every replay with its reference: steps, finish and crash
 // steps, coins, end position (bit for bit) and a hash of every body's pose
@@ -149,11 +149,14 @@ int replayPass(const std::string& pass, unsigned seed, const std::vector<std::st
       if (pass == "hand" && !stages.empty()) handRide(engine, stages[random() % stages.size()], random);
       if (pass == "monkey") {
         Monkey(engine, random(), 1.0 / 60).run(1500);
-        // A player starts the next ride once no advert covers the screen.
-        for (int f = 0; f < 1800 && (engine.world().find("HouseAdCard") || engine.world().find("AdBreak") ||
-                                     engine.world().find("AdBreakOpenAd"));
-             ++f)
+        // A player starts the next ride once no advert covers the screen,
+        // nor is on its way to it (a load takes under a second).
+        World& w = engine.world();
+        for (int f = 0, clear = 0; f < 3600 && clear < 120; ++f) {
           engine.frame(1.0 / 60);
+          const bool covered = w.find("HouseAdCard") || w.find("AdBreak") || w.find("AdBreakOpenAd");
+          clear = covered ? 0 : clear + 1;
+        }
       }
       if (pass == "rates") {
         json line = json::object();
