@@ -29,11 +29,13 @@ namespace {
 
 // Keys a player reaches for: steering, jump, pause, menus, the garages' paging.
 constexpr std::array<std::string_view, 15> kKeys = {
-    "up", "down", "left", "right", "space", "escape", "return", "w",
+    "up", "down", "left", "right", "space", "escape", "return",   "w",
     "a",  "s",    "d",    "r",     "h",     "b",      "backspace"};
 
 // The exit panel's "QUIT" ends the game: the monkey never presses it.
-bool endsTheGame(const GameObject& o) { return o.name() == "Yes"; }
+bool endsTheGame(const GameObject& o) {
+  return o.name() == "Yes";
+}
 
 std::string lowered(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -66,7 +68,9 @@ std::vector<std::string> lockKeys() {
   return keys;
 }
 
-bool isGarage(const std::string& scene) { return scene == "Garage" || scene == "HumanGarage"; }
+bool isGarage(const std::string& scene) {
+  return scene == "Garage" || scene == "HumanGarage";
+}
 bool isPurchaseLock(const std::string& key) {
   return key.starts_with("lockedBike") || key.starts_with("lockedCharctar");
 }
@@ -265,8 +269,8 @@ struct Monkey::State {
       auto in = [&](auto is) { return is(before) || is(scene()); };
       const bool pickup = delta > 0 && delta % CoinsCollectable::kCoinValue == 0 &&
                           in([](const std::string& s) { return isLevelScene(s); });
-      const bool reward = delta == MainMenu::kFreeCoins &&
-                          in([](const std::string& s) { return s == "Menu"; });
+      const bool reward =
+          delta == MainMenu::kFreeCoins && in([](const std::string& s) { return s == "Menu"; });
       const bool purchase = delta < 0 && purchaseUnlock && in(isGarage);
       if (!pickup && !reward && !purchase)
         return "the coin balance went from " + std::to_string(coins) + " to " +
@@ -307,7 +311,7 @@ struct Monkey::State {
 };
 
 nlohmann::json monkeyJson(const MonkeyReport& r) {
-  nlohmann::json j{{"monkey", r.seed},   {"frames", r.frames},     {"ok", r.ok},
+  nlohmann::json j{{"monkey", r.seed},        {"frames", r.frames},   {"ok", r.ok},
                    {"scenes", r.sceneFrames}, {"actions", r.actions}, {"tripsHome", r.tripsHome}};
   if (!r.ok) {
     j["failed"] = r.failure;

@@ -18,9 +18,8 @@
 // failing seed is replayed exactly by running it again.
 
 #include <cstdint>
-
-#include <nlohmann/json.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -30,10 +29,10 @@ class Engine;
 
 struct MonkeyReport {
   uint64_t seed = 0;
-  int frames = 0;       // frames run (fewer than asked when a check failed)
+  int frames = 0;  // frames run (fewer than asked when a check failed)
   bool ok = true;
-  std::string failure;  // the broken check, with the frame it broke in
-  std::vector<std::string> lastActions;   // "frame 1234 Menu: click Menu/Canvas/Play", oldest first
+  std::string failure;                   // the broken check, with the frame it broke in
+  std::vector<std::string> lastActions;  // "frame 1234 Menu: click Menu/Canvas/Play", oldest first
   std::map<std::string, int> sceneFrames;  // frames spent in each scene
   int actions = 0;
   int tripsHome = 0;  // trips back to "Menu" that made it

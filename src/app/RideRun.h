@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bike/ControlTap.h"
-#include "platform/core/Time.h"
 #include "platform/core/Math.h"
+#include "platform/core/Time.h"
 #include "session/RideRecording.h"
 
 namespace rr {

@@ -1,5 +1,3 @@
-#include "app/Monkey.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "app/GameRuntime.h"
+#include "app/Monkey.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -41,7 +40,9 @@ class MonkeyTest : public ::testing::Test {
     engine().frame(kFrame);
   }
   Engine& engine() { return runtime_->engine(); }
-  MonkeyReport play(uint64_t seed, int frames) { return Monkey(engine(), seed, kFrame).run(frames); }
+  MonkeyReport play(uint64_t seed, int frames) {
+    return Monkey(engine(), seed, kFrame).run(frames);
+  }
 
   static constexpr double kFrame = 1.0 / 60;
   test::TempDir dir_;
@@ -62,8 +63,7 @@ std::string playInProcess(int seed) {
   const test::TempDir dir;
   const std::string command = "printf 'monkey " + std::to_string(seed) +
                               " 3000\\n' | SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
-                              "ALSOFT_DRIVERS=null " RR_RAMPRIDER_EXE
-                              " --headless --data-dir " +
+                              "ALSOFT_DRIVERS=null " RR_RAMPRIDER_EXE " --headless --data-dir " +
                               dir.path().string() + " --script - 2>/dev/null";
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
@@ -104,18 +104,19 @@ TEST_P(MonkeyFaultTest, CatchesAFaultPlantedInTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MonkeyFaultTest,
-    ::testing::Values(
-        FaultCase{"CoinsFromNowhere",
-                  [](Engine& e) {
-                    e.prefs().setInt(keys::kTotalCoins, e.prefs().getInt(keys::kTotalCoins) + 7);
-                  },
-                  "with no pickup, purchase or reward"},
-        FaultCase{"NegativeBalance", [](Engine& e) { e.prefs().setInt(keys::kTotalCoins, -5); },
-                  "negative"},
-        FaultCase{"LockSetToLocked",
-                  [](Engine& e) { e.prefs().setInt(keys::lockedStage(2, 4), 1); },
-                  "lockedStageDesert4 was set to 1"},
-        FaultCase{"GameQuits", [](Engine& e) { e.quit(); }, "the game quit"}),
+    ::testing::Values(FaultCase{"CoinsFromNowhere",
+                                [](Engine& e) {
+                                  e.prefs().setInt(keys::kTotalCoins,
+                                                   e.prefs().getInt(keys::kTotalCoins) + 7);
+                                },
+                                "with no pickup, purchase or reward"},
+                      FaultCase{"NegativeBalance",
+                                [](Engine& e) { e.prefs().setInt(keys::kTotalCoins, -5); },
+                                "negative"},
+                      FaultCase{"LockSetToLocked",
+                                [](Engine& e) { e.prefs().setInt(keys::lockedStage(2, 4), 1); },
+                                "lockedStageDesert4 was set to 1"},
+                      FaultCase{"GameQuits", [](Engine& e) { e.quit(); }, "the game quit"}),
     [](const ::testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

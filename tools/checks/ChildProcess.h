@@ -12,7 +12,7 @@ namespace rr {
 // it did not exit normally).
 std::string runSelf(const std::vector<std::string>& args, int* status = nullptr);
 
-// The lines of `out` that are JSON objects, parsed, in order.
+// The lines of `out` that start a JSON object, in order.
 std::vector<std::string> outputLines(const std::string& out);
 
 }  // namespace rr

@@ -41,8 +41,8 @@
 
 #include "app/GameRuntime.h"
 #include "app/Monkey.h"
-#include "checks/ChildProcess.h"
 #include "app/RideRun.h"
+#include "checks/ChildProcess.h"
 #include "session/RideRecording.h"
 #include "stagetools/StageProofs.h"
 
@@ -146,7 +146,8 @@ int replayPass(const std::string& pass, unsigned seed, const std::vector<std::st
         std::cout << json{{"error", error}}.dump() << std::endl;
         continue;
       }
-      if (pass == "hand" && !stages.empty()) handRide(engine, stages[random() % stages.size()], random);
+      if (pass == "hand" && !stages.empty())
+        handRide(engine, stages[random() % stages.size()], random);
       if (pass == "monkey") {
         Monkey(engine, random(), 1.0 / 60).run(1500);
         // A player starts the next ride once no advert covers the screen,
@@ -154,7 +155,8 @@ int replayPass(const std::string& pass, unsigned seed, const std::vector<std::st
         World& w = engine.world();
         for (int f = 0, clear = 0; f < 3600 && clear < 120; ++f) {
           engine.frame(1.0 / 60);
-          const bool covered = w.find("HouseAdCard") || w.find("AdBreak") || w.find("AdBreakOpenAd");
+          const bool covered =
+              w.find("HouseAdCard") || w.find("AdBreak") || w.find("AdBreakOpenAd");
           clear = covered ? 0 : clear + 1;
         }
       }

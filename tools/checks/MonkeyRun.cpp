@@ -48,7 +48,8 @@ void openEverything(Preferences& prefs) {
 
 // --one SEED FRAMES ADS: one seed, as the game starts.
 int playOne(uint64_t seed, int frames, const std::string& adsMode) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ramprider-monkey-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "ramprider-monkey-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return 1;
   AppOptions options;
   options.headless = true;
@@ -118,8 +119,8 @@ int run(int argc, char** argv) {
       for (size_t i; (i = next++) < results.size();) {
         const uint64_t seed = first + i;
         int status = 0;
-        const std::vector<std::string> out = outputLines(runSelf(
-            {"--one", std::to_string(seed), std::to_string(frames), adsMode}, &status));
+        const std::vector<std::string> out = outputLines(
+            runSelf({"--one", std::to_string(seed), std::to_string(frames), adsMode}, &status));
         json j = out.empty() ? json() : json::parse(out.back(), nullptr, false);
         if (!j.is_object())
           j = json{{"monkey", seed},

@@ -75,18 +75,26 @@ Figures measure(AudioSystem* audio) {
   f.rssKb = residentKb();
   const struct mallinfo2 heap = mallinfo2();
   f.heapKb = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
-  f.textures = countNames([](GLuint* t) { glGenTextures(1, t); glBindTexture(GL_TEXTURE_2D, *t); },
-                          [](GLuint* t) { glDeleteTextures(1, t); },
-                          [](GLuint id) { return glIsTexture(id) == GL_TRUE; });
-  f.buffers = countNames([](GLuint* b) { glGenBuffers(1, b); glBindBuffer(GL_ARRAY_BUFFER, *b); },
-                         [](GLuint* b) {
-                           glBindBuffer(GL_ARRAY_BUFFER, 0);
-                           glDeleteBuffers(1, b);
-                         },
-                         [](GLuint id) { return glIsBuffer(id) == GL_TRUE; });
-  f.programs = countNames([](GLuint* p) { *p = glCreateProgram(); },
-                          [](GLuint* p) { glDeleteProgram(*p); },
-                          [](GLuint id) { return glIsProgram(id) == GL_TRUE; });
+  f.textures = countNames(
+      [](GLuint* t) {
+        glGenTextures(1, t);
+        glBindTexture(GL_TEXTURE_2D, *t);
+      },
+      [](GLuint* t) { glDeleteTextures(1, t); },
+      [](GLuint id) { return glIsTexture(id) == GL_TRUE; });
+  f.buffers = countNames(
+      [](GLuint* b) {
+        glGenBuffers(1, b);
+        glBindBuffer(GL_ARRAY_BUFFER, *b);
+      },
+      [](GLuint* b) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDeleteBuffers(1, b);
+      },
+      [](GLuint id) { return glIsBuffer(id) == GL_TRUE; });
+  f.programs =
+      countNames([](GLuint* p) { *p = glCreateProgram(); }, [](GLuint* p) { glDeleteProgram(*p); },
+                 [](GLuint id) { return glIsProgram(id) == GL_TRUE; });
   if (audio && audio->makeCurrent()) {
     const unsigned probe = audio->createSource();
     // Sources are numbered in blocks from 1; search well past the newest.
@@ -171,7 +179,8 @@ int run(int argc, char** argv) {
       for (int f = 0; f < 600 && engine.scenes().loadsCompleted() == before; ++f)
         engine.frame(1.0 / 60);
       for (int f = 0; f < frames; ++f) engine.frame(1.0 / 60);
-      if (load == from || load == loads || (every > 0 && load > from && (load - from) % every == 0)) {
+      if (load == from || load == loads ||
+          (every > 0 && load > from && (load - from) % every == 0)) {
         const Figures now = measure(engine.system<AudioSystem>());
         print(load == from ? "from" : load == loads ? "last" : "", load, now);
         if (load == from) early = now;
