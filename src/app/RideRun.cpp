@@ -92,14 +92,16 @@ bool RideRun::load(const RideSetup& setup, std::string* error) {
   prefs.setInt(keys::kMyStage, setup.stage);
   prefs.setInt(keys::kBikeNumber, setup.bike);
   prefs.setInt(keys::kControl, setup.tiltSteering ? 1 : 0);
-  coinsAtStart_ = prefs.getInt(keys::kTotalCoins);
   countsAsPlay_ = setup.countsAsPlay;
   Motorcycle_Controller::controlTap = this;
-  collide::isFrontWheel = setup.frontContact;
-  collide::isrearWheel = setup.rearContact;
   if (!engine_->scenes().load(setup.environment))
     return fail("no scene '" + setup.environment + "'");
   engine_->frame(Time::kFixedStep);  // the load takes effect at the end of this frame
+  // Set from here: that frame still ran the scene before, whose ride may
+  // have taken a coin or touched the wheels' shared contact flags.
+  coinsAtStart_ = prefs.getInt(keys::kTotalCoins);
+  collide::isFrontWheel = setup.frontContact;
+  collide::isrearWheel = setup.rearContact;
   if (engine_->scenes().activeName() != setup.environment || !GameManager::instance ||
       !GameManager::instance->motorcycle)
     return fail(setup.environment + " stage " + std::to_string(setup.stage) +
