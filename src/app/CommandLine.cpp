@@ -1,8 +1,13 @@
 #include "app/CommandLine.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace rr {
+
+namespace {
+constexpr double kShortestFrame = 0.0001;
+}  // namespace
 
 const char* usageText() {
   return "usage: ramprider [--data-dir DIR] [--set KEY=VALUE]...\n"
@@ -38,9 +43,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       if (!value(&v)) return fail("--frame-time needs a number of seconds");
       char* end = nullptr;
       o.frameTime = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end != '\0' || !(o.frameTime > 0) || o.frameTime > 1)
-        return fail("--frame-time needs a number of seconds above 0 and at most 1, not '" + v +
-                    "'");
+      // A frame shorter than a tenth of a millisecond (a denormal, say) would
+      // take the game forever to reach any point in time.
+      if (end == v.c_str() || *end != '\0' || !std::isfinite(o.frameTime) ||
+          o.frameTime < kShortestFrame || o.frameTime > 1)
+        return fail("--frame-time needs a number of seconds from 0.0001 to 1, not '" + v + "'");
     } else if (a == "--scene") {
       if (!value(&o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
     } else if (a == "--stage" || a == "--bike") {

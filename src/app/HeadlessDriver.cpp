@@ -1,5 +1,6 @@
 #include "app/HeadlessDriver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/os/FileRead.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Screenshot.h"
@@ -43,8 +45,9 @@ std::optional<double> toNumber(const std::string& s) {
   return v;
 }
 
-// The text after the first `skip` words of a line, without surrounding quotes.
-std::string restOfLine(const std::string& line, int skip) {
+// The text after the first `skip` words of a line. Spaces around it are not
+// part of it; in double quotes, all of the quoted text is, spaces included.
+std::string restOfLine(const std::string& line, int skip, bool* quoted = nullptr) {
   size_t i = 0;
   for (int w = 0; w < skip; ++w) {
     while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
@@ -53,8 +56,9 @@ std::string restOfLine(const std::string& line, int skip) {
   while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
   std::string rest = line.substr(i);
   while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
-  if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
-    rest = rest.substr(1, rest.size() - 2);
+  const bool inQuotes = rest.size() >= 2 && rest.front() == '"' && rest.back() == '"';
+  if (inQuotes) rest = rest.substr(1, rest.size() - 2);
+  if (quoted) *quoted = inQuotes;
   return rest;
 }
 
@@ -69,6 +73,18 @@ GameObject* findAny(World& world, const std::string& path) {
     if (Transform* t = o->transform().find(path.substr(slash + 1))) return &t->gameObject();
   }
   return nullptr;
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// A script's text against the game's: quoted, exactly; unquoted (the script
+// line cannot hold spaces at its ends), against the game's without its own.
+bool sameText(std::string_view seen, std::string_view want, bool quoted) {
+  return quoted ? seen == want : trimmed(seen) == want;
 }
 
 json vec(Vector3 v) { return json::array({v.x, v.y, v.z}); }
@@ -118,18 +134,46 @@ std::vector<std::string> splitWords(const std::string& line) {
 HeadlessDriver::HeadlessDriver(Engine& engine, std::ostream& out, double frameTime)
     : engine_(engine), out_(out), frameTime_(frameTime) {}
 
+namespace {
+
+enum class LineRead { kLine, kEnd, kTooLong };
+
+// std::getline that stops at kMostLineBytes, so a stream without newlines
+// (a device, a binary file) cannot take all memory.
+LineRead readLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buf = in.rdbuf();
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::kEnd : LineRead::kLine;
+    if (c == '\n') return LineRead::kLine;
+    if (line.size() >= HeadlessDriver::kMostLineBytes) return LineRead::kTooLong;
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+}  // namespace
+
 int HeadlessDriver::run(std::istream& script) {
   std::string line;
   int n = 0;
-  while (std::getline(script, line)) {
+  for (LineRead got; (got = readLine(script, line)) != LineRead::kEnd;) {
     ++n;
-    const int status = runLine(line, n);
+    if (got == LineRead::kTooLong)
+      return usage(n, "the line is longer than " + std::to_string(kMostLineBytes) + " bytes");
+    int status = 0;
+    try {
+      status = runLine(line, n);
+    } catch (const std::exception& e) {
+      // A command's argument the game could not take; never a half-written output line.
+      status = usage(n, std::string("the line could not be carried out (") + e.what() + ")");
+    }
     if (status != 0) return status;
     if (!engine_.running()) break;
   }
   out_ << json{{"done", true}, {"lines", n}, {"frames", engine_.frameCount()},
                {"scene", engine_.scenes().activeName()}}
-              .dump()
+              .dump(-1, ' ', false, json::error_handler_t::replace)
        << std::endl;
   return 0;
 }
@@ -139,16 +183,17 @@ void HeadlessDriver::runFrames(int count) {
 }
 
 int HeadlessDriver::fail(int n, const std::string& what) {
-  out_ << json{{"line", n}, {"failed", what}}.dump() << std::endl;
+  out_ << json{{"line", n}, {"failed", what}}.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
   return 1;
 }
 
 int HeadlessDriver::usage(int n, const std::string& what) {
-  out_ << json{{"line", n}, {"error", what}}.dump() << std::endl;
+  out_ << json{{"line", n}, {"error", what}}.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
   return 2;
 }
 
 int HeadlessDriver::runLine(const std::string& line, int n) {
+  if (!isUtf8(line)) return usage(n, "the line is not valid UTF-8 text");
   const std::vector<std::string> w = splitWords(line);
   if (w.empty() || w[0].starts_with('#')) return 0;
   const std::string& cmd = w[0];
@@ -197,7 +242,7 @@ int HeadlessDriver::runLine(const std::string& line, int n) {
       return fail(n, "screenshot needs a GL context: run with --headless --gl");
     if (!saveScreenshot(w[1], engine_.screen().width, engine_.screen().height))
       return fail(n, "could not write the screenshot '" + w[1] + "'");
-    out_ << json{{"line", n}, {"screenshot", w[1]}}.dump() << std::endl;
+    out_ << json{{"line", n}, {"screenshot", w[1]}}.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     return 0;
   }
   if (cmd == "move") {
@@ -300,6 +345,10 @@ int HeadlessDriver::cmdReplay(const std::vector<std::string>& w, int n) {
   const RecordingLoad loaded = loadRecording(w[1]);
   if (!loaded.recording) return fail(n, loaded.error);
   const RideRecording& r = *loaded.recording;
+  if (const std::string mismatch = recordingMismatch(r); !mismatch.empty())
+    out_ << json{{"line", n}, {"warning", mismatch}}.dump(-1, ' ', false,
+                                                          json::error_handler_t::replace)
+         << std::endl;
   const ReplayReport report =
       replayRecordingIn(engine_, r, setupOf(r));
   if (!report.error.empty()) return fail(n, report.error);
@@ -315,7 +364,7 @@ int HeadlessDriver::cmdReplay(const std::vector<std::string>& w, int n) {
     j["partedAt"] = json{{"step", report.partedAt->step},
                          {"x", report.partedAt->x},
                          {"recordedX", report.recordedThere->x}};
-  out_ << j.dump() << std::endl;
+  out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
   return 0;
 }
 
@@ -337,7 +386,7 @@ int HeadlessDriver::cmdPref(const std::vector<std::string>& w, int n) {
     return usage(n, "pref set needs int or float: pref set KEY int|float VALUE");
   }
   if (w.size() == 3 && w[1] == "get") {
-    out_ << prefJson(prefs, w[2], n).dump() << std::endl;
+    out_ << prefJson(prefs, w[2], n).dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     return 0;
   }
   return usage(n, "pref needs: pref set KEY int|float VALUE, or pref get KEY");
@@ -370,9 +419,13 @@ int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const st
     return 0;
   }
   if (what == "log" || what == "nolog") {
-    const std::string text = restOfLine(line, 2);
+    bool quoted = false;
+    const std::string text = restOfLine(line, 2, &quoted);
     if (text.empty()) return usage(n, "expect " + what + " needs the text of a log line");
-    const bool present = engine_.log().contains(text);
+    const std::vector<LogLine>& history = engine_.log().history();
+    const bool present = std::any_of(history.begin(), history.end(), [&](const LogLine& l) {
+      return sameText(l.text, text, quoted);
+    });
     if (what == "log" && !present) return fail(n, "no log line '" + text + "'");
     if (what == "nolog" && present) return fail(n, "log line '" + text + "' was written");
     return 0;
@@ -383,8 +436,9 @@ int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const st
     if (!o) return fail(n, "no active object '" + w[2] + "'");
     const Text* label = o->getComponent<Text>();
     if (!label) return fail(n, "object '" + w[2] + "' has no text label");
-    const std::string want = restOfLine(line, 3);
-    if (label->text() != want)
+    bool quoted = false;
+    const std::string want = restOfLine(line, 3, &quoted);
+    if (!sameText(label->text(), want, quoted))
       return fail(n, "expected text '" + want + "' on '" + w[2] + "', saw '" + label->text() + "'");
     return 0;
   }
@@ -447,12 +501,12 @@ int HeadlessDriver::cmdPrint(const std::vector<std::string>& w, int n) {
     out_ << json{{"line", n},
                  {"scene", engine_.scenes().activeName()},
                  {"index", engine_.scenes().activeIndex()}}
-                .dump()
+                .dump(-1, ' ', false, json::error_handler_t::replace)
          << std::endl;
     return 0;
   }
   if (w.size() == 3 && w[1] == "pref") {
-    out_ << prefJson(engine_.prefs(), w[2], n).dump() << std::endl;
+    out_ << prefJson(engine_.prefs(), w[2], n).dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     return 0;
   }
   if (w.size() == 3 && w[1] == "object") {
@@ -475,7 +529,7 @@ int HeadlessDriver::cmdPrint(const std::vector<std::string>& w, int n) {
                  {"angularVelocity", body ? vec(body->angularVelocity()) : json()},
                  {"components", comps},
                  {"children", children}}
-                .dump()
+                .dump(-1, ' ', false, json::error_handler_t::replace)
          << std::endl;
     return 0;
   }
@@ -483,7 +537,7 @@ int HeadlessDriver::cmdPrint(const std::vector<std::string>& w, int n) {
     json lines = json::array();
     for (const LogLine& l : engine_.log().history())
       lines.push_back(json{{"level", toString(l.level)}, {"text", l.text}});
-    out_ << json{{"line", n}, {"log", lines}}.dump() << std::endl;
+    out_ << json{{"line", n}, {"log", lines}}.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     return 0;
   }
   return usage(n, "print needs: print scene | print pref KEY | print object PATH | print log");

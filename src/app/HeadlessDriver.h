@@ -4,6 +4,7 @@
 // failed or a command could not be carried out, 2 for an unknown command or a
 // bad argument (the message names the line).
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ class HeadlessDriver {
 
   // Longest game time a `scene` command waits for its load to take effect.
   static constexpr double kSceneTimeout = 30.0;
+  // Longest script line read; a longer one is refused (exit 2).
+  static constexpr size_t kMostLineBytes = 64 * 1024;
 
  private:
   void runFrames(int count);

@@ -27,9 +27,10 @@ namespace {
 class Greeter : public BehaviourOf<Greeter> {
  public:
   static void declare(Operations<Greeter>& ops) {
-    ops.add("Hello", &Greeter::Hello).add("Coins", &Greeter::Coins);
+    ops.add("Hello", &Greeter::Hello).add("Coins", &Greeter::Coins).add("Spaced", &Greeter::Spaced);
   }
   void Hello() { log().info("hello from " + gameObject().name()); }
+  void Spaced() { log().info(" spaced out "); }
   void Coins(int n) { prefs().setInt("TotalCoins", n); }
 };
 
@@ -86,6 +87,17 @@ TEST_F(HeadlessDriverTest, RunsAScriptAgainstTheGame) {
   EXPECT_NE(out().find(R"("done":true)"), std::string::npos);
 }
 
+TEST_F(HeadlessDriverTest, QuotedTextKeepsItsSpacesAndLongLinesAreRefused) {
+  EXPECT_EQ(run("scene Probe\ncall Greeter Spaced\nexpect log spaced out\n"
+                "expect log \" spaced out \"\nexpect nolog \"spaced out \"\n"),
+            0)
+      << out();
+  EXPECT_EQ(run(std::string(HeadlessDriver::kMostLineBytes + 1, 'x') + "\n"), 2);
+  EXPECT_NE(out().find(R"({"line":1,"error":"the line is longer than 65536 bytes"})"),
+            std::string::npos)
+      << out();
+}
+
 TEST_F(HeadlessDriverTest, FailuresNameTheLineAndWhatWasSeen) {
   struct Case {
     const char* script;
@@ -115,6 +127,16 @@ TEST_F(HeadlessDriverTest, FailuresNameTheLineAndWhatWasSeen) {
       {"scene Probe\nexpect interactable Greeter true\n", 1,
        R"({"line":2,"failed":"object 'Greeter' has no button or slider"})"},
       {"expect interactable Greeter maybe\n", 2, R"({"line":1,"error":"expect interactable PATH true|false"})"},
+      // Bytes that are not text, wherever they stand, end the script with a message.
+      {"pref get \xff\xfe\n", 2, R"({"line":1,"error":"the line is not valid UTF-8 text"})"},
+      {"call \xc3 Hello\n", 2, R"({"line":1,"error":"the line is not valid UTF-8 text"})"},
+      {"replay /dev/zero\n", 1, R"({"line":1,"failed":"/dev/zero: is not a regular file"})"},
+      // Log text: unquoted, a line matches whatever spaces it has at its ends;
+      // quoted, exactly.
+      {"scene Probe\ncall Greeter Spaced\nexpect nolog spaced out\n", 1,
+       R"({"line":3,"failed":"log line 'spaced out' was written"})"},
+      {"scene Probe\ncall Greeter Spaced\nexpect log \"spaced out\"\n", 1,
+       R"({"line":3,"failed":"no log line 'spaced out'"})"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.script), c.status) << c.script;

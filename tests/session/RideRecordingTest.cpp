@@ -73,7 +73,14 @@ TEST(RideRecording, RefusesDamagedFilesWithTheReason) {
     std::string text;
     std::string reason;
   } cases[] = {
-      {"not json", "not a JSON object"},
+      {"not json", "not valid JSON"},
+      {"[1, 2]", "not a JSON object"},
+      // Numbers out of their range are refused, never narrowed.
+      {replaced("\"stage\": 12", "\"stage\": 4294967308"), "\"stage\" must be a whole number from 0"},
+      {replaced("\"physicsVersion\": ", "\"physicsVersion\": -"), "\"physicsVersion\" must be"},
+      {replaced("[50, 1.25, 0.051]", "[4294967346, 1.25, 0.051]"), "trail point 1 must be"},
+      {replaced("[50, 1.25, 0.051]", "[50, 1e300, 0.051]"), "trail point 1 must be"},
+      {replaced("0.25]", "1e300]"), "the tilt must lie within"},
       {replaced("\"format\": 1", "\"format\": 9"), "format 9 is not known"},
       {replaced("[120, \"T\"]", "[120, \"TX\"]"), "unknown control letter 'X'"},
       {replaced("[120, \"T\"]", "[0, \"T\"]"), "input run 1 must be"},
