@@ -116,8 +116,11 @@ void GarageMannager::BuyBtnFunction() {
   const int price = v * kPricePerIndex;
   const int coins = prefs().getInt(keys::kTotalCoins);
   if (coins < price) return;
-  prefs().setInt(keys::kTotalCoins, coins - price);
-  prefs().setInt(keys::lockedBike(v), keys::kUnlocked);
+  {
+    PrefsGroup purchase(prefs());  // the coins go only with the bike
+    prefs().setInt(keys::kTotalCoins, coins - price);
+    prefs().setInt(keys::lockedBike(v), keys::kUnlocked);
+  }
   setActive(SelectBtn, true);
   setActive(BikePrice, false);
   setActive(BuyBtn, false);

@@ -149,8 +149,11 @@ void HumanGarageMannager::BuyBtnFunction() {
   if (owned(v)) return;
   const int coins = prefs().getInt(keys::kTotalCoins);
   if (coins < kPrice) return;
-  prefs().setInt(keys::kTotalCoins, coins - kPrice);
-  prefs().setInt(keys::lockedCharctar(v), keys::kUnlocked);
+  {
+    PrefsGroup purchase(prefs());  // the coins go only with the rider
+    prefs().setInt(keys::kTotalCoins, coins - kPrice);
+    prefs().setInt(keys::lockedCharctar(v), keys::kUnlocked);
+  }
   setActive(SelectBtn, true);
   setActive(BikePrice, false);
   setActive(BuyBtn, false);
