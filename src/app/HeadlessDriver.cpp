@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "app/DriverWords.h"
 #include "app/RideRun.h"
 #include "platform/ads/AdsPlatform.h"
 #include "platform/ads/LocalAdNetwork.h"
@@ -30,38 +31,6 @@ namespace {
 // Keys in the order written, so lines read naturally and compare as text.
 using json = nlohmann::ordered_json;
 
-std::optional<int> toInt(const std::string& s) {
-  int v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
-std::optional<double> toNumber(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
-// The text after the first `skip` words of a line. Spaces around it are not
-// part of it; in double quotes, all of the quoted text is, spaces included.
-std::string restOfLine(const std::string& line, int skip, bool* quoted = nullptr) {
-  size_t i = 0;
-  for (int w = 0; w < skip; ++w) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-  }
-  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-  std::string rest = line.substr(i);
-  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
-  const bool inQuotes = rest.size() >= 2 && rest.front() == '"' && rest.back() == '"';
-  if (inQuotes) rest = rest.substr(1, rest.size() - 2);
-  if (quoted) *quoted = inQuotes;
-  return rest;
-}
-
 // An object by path, active or not: "A/B" is a root-or-anywhere A, then B below it.
 GameObject* findAny(World& world, const std::string& path) {
   if (GameObject* active = world.find(path)) return active;
@@ -73,18 +42,6 @@ GameObject* findAny(World& world, const std::string& path) {
     if (Transform* t = o->transform().find(path.substr(slash + 1))) return &t->gameObject();
   }
   return nullptr;
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-// A script's text against the game's: quoted, exactly; unquoted (the script
-// line cannot hold spaces at its ends), against the game's without its own.
-bool sameText(std::string_view seen, std::string_view want, bool quoted) {
-  return quoted ? seen == want : trimmed(seen) == want;
 }
 
 json vec(Vector3 v) { return json::array({v.x, v.y, v.z}); }
@@ -110,54 +67,13 @@ json prefJson(Preferences& prefs, const std::string& key, int line) {
 
 }  // namespace
 
-std::vector<std::string> splitWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::string cur;
-  bool quoted = false, any = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if (!quoted && std::isspace(static_cast<unsigned char>(c))) {
-      if (any) words.push_back(std::move(cur));
-      cur.clear();
-      any = false;
-    } else {
-      cur.push_back(c);
-      any = true;
-    }
-  }
-  if (any) words.push_back(std::move(cur));
-  return words;
-}
-
 HeadlessDriver::HeadlessDriver(Engine& engine, std::ostream& out, double frameTime)
     : engine_(engine), out_(out), frameTime_(frameTime) {}
-
-namespace {
-
-enum class LineRead { kLine, kEnd, kTooLong };
-
-// std::getline that stops at kMostLineBytes, so a stream without newlines
-// (a device, a binary file) cannot take all memory.
-LineRead readLine(std::istream& in, std::string& line) {
-  line.clear();
-  std::streambuf* buf = in.rdbuf();
-  for (;;) {
-    const int c = buf->sbumpc();
-    if (c == std::char_traits<char>::eof()) return line.empty() ? LineRead::kEnd : LineRead::kLine;
-    if (c == '\n') return LineRead::kLine;
-    if (line.size() >= HeadlessDriver::kMostLineBytes) return LineRead::kTooLong;
-    line.push_back(static_cast<char>(c));
-  }
-}
-
-}  // namespace
 
 int HeadlessDriver::run(std::istream& script) {
   std::string line;
   int n = 0;
-  for (LineRead got; (got = readLine(script, line)) != LineRead::kEnd;) {
+  for (LineRead got; (got = readScriptLine(script, line, kMostLineBytes)) != LineRead::kEnd;) {
     ++n;
     if (got == LineRead::kTooLong)
       return usage(n, "the line is longer than " + std::to_string(kMostLineBytes) + " bytes");

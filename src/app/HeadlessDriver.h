@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <iosfwd>
+
+#include "app/DriverWords.h"
 #include <string>
 #include <vector>
 
@@ -47,7 +49,5 @@ class HeadlessDriver {
   double frameTime_;
 };
 
-// Splits a script line into words; "double quotes" keep spaces inside a word.
-std::vector<std::string> splitWords(const std::string& line);
 
 }  // namespace rr
