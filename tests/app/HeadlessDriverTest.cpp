@@ -271,6 +271,17 @@ TEST(HeadlessProcessTest, PreferencesOutliveTheProcess) {
   EXPECT_NE(out2.find(R"("pref":"MyMusicValue","type":"float","value":0.10000000149011612})"),
             std::string::npos)
       << out2;
+  // A balance below 0 and a stage past any, as an edited store might hold
+  // them: put back at the next start, one line each, and the stage scene
+  // still sets itself up (and goes back to the menu).
+  auto [rc3, out3] = runScript("pref set TotalCoins int -2147483638\npref set MyStage int 2147483647\n");
+  ASSERT_EQ(rc3, 0) << out3;
+  auto [rc4, out4] = runScript(
+      "expect pref TotalCoins 0\nexpect pref MyStage 99\n"
+      "expect log Stored \"TotalCoins\" = -2147483638 is outside 0 to 2147483647; using 0\n"
+      "pref set MyStage int 2147483647\npref set MyLevel int 2\nscene Desert\nframes 5\n"
+      "expect scene Menu\n");
+  EXPECT_EQ(rc4, 0) << out4;
   std::filesystem::remove_all(dir);
 }
 
