@@ -251,7 +251,7 @@ SqlitePreferences::SqlitePreferences(fs::path file, Log& log, SqlitePreferencesO
 
 SqlitePreferences::~SqlitePreferences() {
   if (upsert_ && !pending_.empty()) {
-    writesFailing_ = false;  // one last try, waiting as long as opening may
+    // One last try, waiting as long as opening may (a failure is not logged twice).
     sqlite3_busy_timeout(db_, static_cast<int>(options_.busyTimeout.count()));
     writePending();
   }
