@@ -10,6 +10,7 @@
 
 #include "app/DriverWords.h"
 #include "app/RideRun.h"
+#include "app/SceneNames.h"
 #include "platform/ads/AdsPlatform.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/core/Engine.h"
@@ -24,6 +25,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/render/Gl.h"
+#include "session/GameManager.h"
+#include "session/PrefKeys.h"
 
 namespace rr {
 namespace {
@@ -199,13 +202,17 @@ int HeadlessDriver::runLine(const std::string& line, int n) {
 int HeadlessDriver::cmdScene(const std::vector<std::string>& w, int n) {
   if (w.size() != 2) return usage(n, "scene needs a scene name: scene NAME");
   SceneManager& scenes = engine_.scenes();
-  if (scenes.indexOf(w[1]) < 0) return usage(n, "no scene named '" + w[1] + "' in the build list");
+  std::string name = w[1];
+  if (scenes.indexOf(name) < 0)
+    if (const std::optional<std::string> meant = resolveSceneName(name); meant && scenes.indexOf(*meant) >= 0)
+      name = *meant;
+  if (scenes.indexOf(name) < 0) return usage(n, "no scene named '" + w[1] + "' in the build list");
   const int before = scenes.loadsCompleted();
-  scenes.load(w[1]);
+  scenes.load(name);
   const double until = engine_.time().time() + kSceneTimeout;
   while (engine_.running() && scenes.loadsCompleted() == before && engine_.time().time() < until)
     engine_.frame(frameTime_);
-  if (scenes.loadsCompleted() == before) return fail(n, "scene '" + w[1] + "' did not load");
+  if (scenes.loadsCompleted() == before) return fail(n, "scene '" + name + "' did not load");
   return 0;
 }
 
@@ -265,8 +272,28 @@ int HeadlessDriver::cmdReplay(const std::vector<std::string>& w, int n) {
     out_ << json{{"line", n}, {"warning", mismatch}}.dump(-1, ' ', false,
                                                           json::error_handler_t::replace)
          << std::endl;
-  const ReplayReport report =
-      replayRecordingIn(engine_, r, setupOf(r));
+  // The ride writes the choices it rides with and pays its coins; the store
+  // is given back as it was, so a replay leaves no progress behind.
+  Preferences& store = engine_.prefs();
+  struct Kept {
+    std::string_view key;
+    PrefKind kind;
+    int i;
+    float f;
+  };
+  std::vector<Kept> kept;
+  for (std::string_view key :
+       {keys::kMyLevel, keys::kMyStage, keys::kBikeNumber, keys::kControl, keys::kTotalCoins})
+    kept.push_back({key, store.kindOf(key), store.getInt(key), store.getFloat(key)});
+  const ReplayReport report = replayRecordingIn(engine_, r, setupOf(r));
+  // A finished replay unlocks nothing either: the completion it scheduled is called off.
+  if (GameManager* gm = GameManager::instance.get()) gm->cancelInvoke("levelComplete");
+  for (const Kept& k : kept) {
+    if (k.kind == PrefKind::kFloat)
+      store.setFloat(k.key, k.f);
+    else if (k.kind == PrefKind::kInt || store.kindOf(k.key) != PrefKind::kNone)
+      store.setInt(k.key, k.i);  // a key the replay added reads 0 again, as before
+  }
   if (!report.error.empty()) return fail(n, report.error);
   json j{{"line", n},
          {"replay", w[1]},
@@ -317,8 +344,20 @@ int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const st
     if (seen != w[2]) return fail(n, "expected scene '" + w[2] + "', saw '" + seen + "'");
     return 0;
   }
+  if (what == "pref" && w.size() == 5 && (w[3] == "above" || w[3] == "below")) {
+    auto bound = toNumber(w[4]);
+    if (!bound) return usage(n, "expect pref needs a number, not '" + w[4] + "'");
+    Preferences& prefs = engine_.prefs();
+    const double seen = prefs.kindOf(w[2]) == PrefKind::kFloat
+                            ? static_cast<double>(prefs.getFloat(w[2]))
+                            : static_cast<double>(prefs.getInt(w[2]));
+    if (w[3] == "above" ? !(seen > *bound) : !(seen < *bound))
+      return fail(n, "expected pref " + w[2] + " " + w[3] + " " + w[4] + ", saw " +
+                         prefJson(prefs, w[2], n)["value"].dump());
+    return 0;
+  }
   if (what == "pref") {
-    if (w.size() != 4) return usage(n, "expect pref KEY VALUE");
+    if (w.size() != 4) return usage(n, "expect pref KEY VALUE | expect pref KEY above|below VALUE");
     auto want = toNumber(w[3]);
     if (!want) return usage(n, "expect pref needs a number, not '" + w[3] + "'");
     Preferences& prefs = engine_.prefs();
@@ -414,9 +453,20 @@ int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const st
 
 int HeadlessDriver::cmdPrint(const std::vector<std::string>& w, int n) {
   if (w.size() == 2 && w[1] == "scene") {
+    // The controls a script can click now: active and interactable, by path.
+    json controls = json::array();
+    for (GameObject* o : engine_.world().objects()) {
+      if (!o->activeInHierarchy()) continue;
+      for (const Selectable* s : o->getComponents<Selectable>())
+        if (s->enabled() && s->interactable()) {
+          controls.push_back(o->path());
+          break;
+        }
+    }
     out_ << json{{"line", n},
                  {"scene", engine_.scenes().activeName()},
-                 {"index", engine_.scenes().activeIndex()}}
+                 {"index", engine_.scenes().activeIndex()},
+                 {"controls", controls}}
                 .dump(-1, ' ', false, json::error_handler_t::replace)
          << std::endl;
     return 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/BestsContent.h"
 #include "content/CameraRig.h"
 #include "content/PhotoCapture.h"
 #include "content/UiWidgets.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "session/CheckpointsHandler.h"
+#include "session/FallGuard.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
 #include "session/PrefKeys.h"
@@ -39,6 +41,7 @@ constexpr UiColor kControlColour{0.08f, 0.1f, 0.14f, 0.55f};
 constexpr UiColor kAccent{0.98f, 0.62f, 0.12f, 1};
 constexpr UiColor kPanelColour{0.06f, 0.08f, 0.13f, 0.92f};
 
+using widgets::decal;
 using widgets::flatButton;
 using widgets::label;
 using widgets::textOn;
@@ -125,11 +128,6 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
       flatButton(world, "Jump", hud, {1, 0}, {-40, 180}, {150, 90}, "JUMP", kControlColour, 24);
   jump.onClick.bind(manager, "jump");
   jump.shortcutKeys = {"space", "gamepad y"};
-  Button& pause =
-      flatButton(world, "Pause", hud, {1, 1}, {-30, -30}, {80, 80}, "II", kControlColour, 32);
-  pause.onClick.bind(manager, "OnClickBtnSoundFunction");
-  pause.onClick.bind(manager, "PauseBtnFunction");
-  pause.shortcutKeys = {"escape", "gamepad start"};
 
   // Top left: the stage counter.
   GameObject& badge = uiObject(world, "LevelBadge", hud, {0, 1}, {30, -30}, {150, 80});
@@ -148,9 +146,21 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
   bar.fillColor = {kAccent.r, kAccent.g, kAccent.b, 1};
   bar.handleColor = {1, 1, 1, 0};
   gm.slider = bar;
+}
+
+// Beside the HUD, not in it: hiding the controls (a carrier, a crash) neither
+// stops the clock nor takes the way to the pause away.
+void buildPauseAndClock(World& world, GameObject& canvas, GameManager& gm, GameObject& manager) {
+  Button& pause =
+      flatButton(world, "Pause", canvas, {1, 1}, {-30, -30}, {80, 80}, "II", kControlColour, 32);
+  pause.onClick.bind(manager, "OnClickBtnSoundFunction");
+  pause.onClick.bind(manager, "PauseBtnFunction");
+  pause.shortcutKeys = {"escape", "gamepad start"};
+  pause.gameObject().setActive(false);
+  gm.PauseButton = pause.gameObject();
 
   // The countdown display of the timed mode, under the bar.
-  GameObject& timer = uiObject(world, "Timmer", hud, {0.5f, 1}, {0, -95}, {200, 50});
+  GameObject& timer = uiObject(world, "Timmer", canvas, {0.5f, 1}, {0, -95}, {200, 50});
   timer.addComponent<UiImage>().color = kControlColour;
   Text& timeLeft = label(world, timer, "", 36, UiColor::white(), "timertext");
   timer.addComponent<Timer>().timertext = timeLeft;
@@ -238,7 +248,8 @@ void restartAndHome(World& world, GameObject& box, GameObject& manager) {
 }
 
 void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameObject& manager,
-                        const std::string& environment, int stage) {
+                        const std::string& environment, std::string_view scene, int stage,
+                        int stageCoins) {
   GameObject& panel = world.create("LevelCompletepanel", &canvas.transform());
   const long long shown = static_cast<long long>(stage) + 1;  // any stored number reads
   GameObject& box =
@@ -274,6 +285,7 @@ void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameO
   photo.onClick.bind(manager, "OnClickBtnSoundFunction");
   photo.onClick.bind(camera, "TakePhoto");
   photo.shortcutKeys = {"p"};
+  addRideStats(world, panel, box, scene, stage, stageCoins);
   panel.setActive(false);
   gm.LevelCompletepanel = panel;
 }
@@ -282,16 +294,22 @@ void buildFailPanel(World& world, GameObject& canvas, GameManager& gm, GameObjec
   GameObject& panel = world.create("LevelFailedPanel", &canvas.transform());
   GameObject& box = outcomeBox(world, panel, "STAGE FAILED", "TRY AGAIN OR WATCH A VIDEO",
                                {0.78f, 0.2f, 0.2f, 1});
-  GameObject& hint = uiObject(world, "Hint", box, {0.5f, 0.5f}, {0, 50}, {560, 90});
-  hint.addComponent<UiImage>().color = {0.12f, 0.15f, 0.22f, 1};
-  label(world, hint, "A VIDEO SKIPS THIS STAGE\nOR GIVES YOU 1:10 MORE", 22, {1, 1, 1, 0.8f});
+  // Each video button says what its video gives, above it: the extra time only
+  // ever shows after a time-out.
+  const auto hint = [&world](Button& b, const char* text) {
+    GameObject& h = decal(world, "Hint", b.gameObject(), {0.5f, 1}, {0, 74}, {560, 60},
+                          {0.12f, 0.15f, 0.22f, 1});
+    label(world, h, text, 22, {1, 1, 1, 0.8f});
+  };
   Button& skip = rewardedButton(world, "SkipLevel", box, {0, 140}, "SKIP STAGE", kAccent);
+  hint(skip, "A VIDEO SKIPS THIS STAGE");
   skip.onClick.bind(manager, "OnClickBtnSoundFunction");
   skip.onClick.bind(manager, "SkipLevelBtnFunction");
   gm.SkipLevelBtn = skip.gameObject();
   // Shown in place of the skip after a time-out.
   Button& extra =
       rewardedButton(world, "ExtraTime", box, {0, 140}, "+1:10 TIME", {0.15f, 0.65f, 0.35f, 1});
+  hint(extra, "A VIDEO GIVES YOU 1:10 MORE");
   extra.onClick.bind(manager, "OnClickBtnSoundFunction");
   extra.onClick.bind(manager, "ExteraTimeBtnFunOrg");
   extra.gameObject().setActive(false);
@@ -383,6 +401,7 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   LevelManager& level = levelObject.addComponent<LevelManager>();
   level.mainCamera = rig;
   level.fogOn = file.look.fogDensity > 0;
+  FallGuard& fallGuard = levelObject.addComponent<FallGuard>();
   GameObject& stageRoot = world.create("Stages");
   for (size_t i = 0; i < file.stages.size(); ++i) {
     const stages::BuiltStage built =
@@ -391,6 +410,7 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
     level.MyLevels.emplace_back(*built.root);
     level.completeObject.emplace_back(*built.finish);
     level.bikePositions.emplace_back(*built.start);
+    fallGuard.lowestGround.push_back(built.lowestGround);
   }
   {
     const int stage = world.engine().prefs().getInt(keys::kMyStage);
@@ -417,9 +437,17 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   GameObject& canvas = world.create("Canvas");
   canvas.addComponent<Canvas>();
   buildHud(world, canvas, gm, manager);
+  buildPauseAndClock(world, canvas, gm, manager);
   buildPausePanel(world, canvas, gm, manager);
-  buildCompletePanel(world, canvas, gm, manager, environmentTitle(sceneName),
-                     world.engine().prefs().getInt(keys::kMyStage));
+  {
+    const int stage = world.engine().prefs().getInt(keys::kMyStage);
+    int coins = 0;
+    if (stage >= 0 && static_cast<size_t>(stage) < file.stages.size())
+      for (const stages::Item& item : file.stages[static_cast<size_t>(stage)].items)
+        coins += item.kind == stages::ItemKind::kCoin ? 1 : 0;
+    buildCompletePanel(world, canvas, gm, manager, environmentTitle(sceneName), sceneName, stage,
+                       coins);
+  }
   buildFailPanel(world, canvas, gm, manager);
   GameObject& fading = world.create("Fading", &canvas.transform());
   fading.addComponent<RectTransform>().stretch();

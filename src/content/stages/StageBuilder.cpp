@@ -32,6 +32,10 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTurfDepth = 0.45f;  // the top band of a ground piece's face
 constexpr float kTexelMetres = 4.f;  // one texture repeat per this many metres
 constexpr float kPitDepth = 4.f;     // how far a gap's floor lies below the plain
+constexpr float kPitRoom = 3.f;      // at least this far below the gap's lower rim
+// The pit's "Water" stays this far below the lower rim and the plain, clear of
+// the decks that carry the bike across (a ferry's deck rides below the rims).
+constexpr float kPitClearance = 1.f;
 
 struct Point {
   float x, y;
@@ -148,13 +152,36 @@ void groundPiece(World& world, Transform& parent, const std::vector<Point>& worl
   }
 }
 
-// The floor of a gap, well below the plain: touching it ends the ride.
-void pit(World& world, Transform& parent, float x0, float x1, const Look& look, int serial) {
+}  // namespace
+
+PitEnding pitEnding(const Look& look, float x0, float x1, float lowerRim) {
+  const float floor = std::min(pitTop(look), lowerRim - kPitRoom);
+  return {x0, x1, floor, std::min(lowerRim, look.plainHeight) - kPitClearance};
+}
+
+namespace {
+
+// The floor of a gap, well below the plain, and over it, across the whole
+// pit, a volume tagged "Water": a bike that drops in sinks there (the bike's
+// and the rider's crash) before it can come to rest on the floor out of sight.
+// It stays below the rims and the plain, where jumps, bridges and carriers pass.
+// Returns the floor's top.
+float pit(World& world, Transform& parent, float x0, float x1, float lowerRim, const Look& look,
+          int serial) {
+  const PitEnding e = pitEnding(look, x0, x1, lowerRim);
   const float length = x1 - x0 + 0.2f;
   GameObject& o = visual(world, "Pit" + std::to_string(serial), &parent, Mesh::box(),
-                         lit(look.pitColor, 0.6f, 0.3f), {(x0 + x1) / 2, pitTop(look) - 0.5f, 0}, {},
+                         lit(look.pitColor, 0.6f, 0.3f), {(x0 + x1) / 2, e.floor - 0.5f, 0}, {},
                          {length, 1.f, kTrackWidth});
   o.addComponent<BoxCollider>();
+  GameObject& sink = child(world, "PitDrop" + std::to_string(serial), &parent,
+                           {(x0 + x1) / 2, (e.floor + e.top) / 2, 0});
+  sink.setTag("Water");
+  sink.setLayer(layer::kIgnoreRaycast);
+  BoxCollider& volume = sink.addComponent<BoxCollider>();
+  volume.setTrigger(true);
+  volume.setSize({length, std::max(e.top - e.floor, 0.1f), kTrackWidth});
+  return e.floor;
 }
 
 void finishGate(World& world, Transform& root, Vector3 at, float groundY) {
@@ -473,6 +500,7 @@ BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int in
   }
   // Every piece reaches below the plain, so the track stands on it like an embankment.
   const float bottom = std::min(pitTop(look), lowest - 2.f) - 1.f;
+  out.lowestGround = lowest;
   auto material = lit(Color::white(), 0.15f, 0.08f);
   material->setMainTexture(generatedTexture(look.groundTexture, log));
 
@@ -503,7 +531,8 @@ BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int in
         break;
       }
       case SegmentKind::kGap:
-        pit(world, root.transform(), x, x1, look, serial++);
+        out.lowestGround = std::min(out.lowestGround, pit(world, root.transform(), x, x1,
+                                                          std::min(y, y + s.rise), look, serial++));
         y += s.rise;
         break;
     }
