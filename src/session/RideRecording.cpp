@@ -129,6 +129,15 @@ int intField(const json& j, const char* name, long long lowest, long long highes
   return static_cast<int>(v.get<long long>());
 }
 
+// A letter for a message: one byte of a character of several bytes is no text.
+std::string letterName(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x20 && byte < 0x7f) return std::string("'") + c + "'";
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "byte 0x%02X", byte);
+  return hex;
+}
+
 }  // namespace
 
 std::string inputLetters(const StepInput& input) {
@@ -216,8 +225,8 @@ RecordingLoad parseRecording(std::string_view text, std::string_view fileName) {
       if (letters != "-")
         for (char c : letters) {
           if (kLetters.find(c) == std::string_view::npos)
-            throw Failure{where + ": unknown control letter '" + std::string(1, c) +
-                          "' (T, B, L, F, J or -)"};
+            throw Failure{where + ": unknown control letter " + letterName(c) +
+                          " (T, B, L, F, J or -)"};
           set(in, c);
         }
       const double g = run.size() == 3 ? run[2].get<double>() : 0.0;
