@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "app/DriverWords.h"
+#include "app/Monkey.h"
 #include "app/RideRun.h"
 #include "app/SceneNames.h"
 #include "platform/ads/AdsPlatform.h"
@@ -194,6 +195,7 @@ int HeadlessDriver::runLine(const std::string& line, int n) {
     return 0;
   }
   if (cmd == "replay") return cmdReplay(w, n);
+  if (cmd == "monkey") return cmdMonkey(w, n);
   if (cmd == "expect") return cmdExpect(w, n, line);
   if (cmd == "print") return cmdPrint(w, n);
   return usage(n, "unknown command '" + cmd + "'");
@@ -261,6 +263,18 @@ int HeadlessDriver::cmdUi(const std::vector<std::string>& w, int n) {
   }
   runFrames(1);  // the press reaches the UI at the next input step
   return 0;
+}
+
+int HeadlessDriver::cmdMonkey(const std::vector<std::string>& w, int n) {
+  std::optional<int> seed, frames;
+  if (w.size() == 3) seed = toInt(w[1]), frames = toInt(w[2]);
+  if (!seed || !frames || *seed < 0 || *frames < 0)
+    return usage(n, "monkey needs a seed and a number of frames: monkey SEED FRAMES");
+  const MonkeyReport r = Monkey(engine_, static_cast<uint64_t>(*seed), frameTime_).run(*frames);
+  json j = monkeyJson(r);
+  j["line"] = n;
+  out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+  return r.ok ? 0 : 1;
 }
 
 int HeadlessDriver::cmdReplay(const std::vector<std::string>& w, int n) {

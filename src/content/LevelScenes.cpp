@@ -393,7 +393,15 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
 
   if (Renderer* renderer = Renderer::of(world.engine())) stages::applyLook(*renderer, file.look);
   addSun(world, file.look, 0.7f);
-  GameObject& rig = buildCameraRig(world);
+  const int ridden = world.engine().prefs().getInt(keys::kMyStage);
+  // Until the follow camera takes the bike, the picture comes from behind the
+  // stage's start, where following will put it.
+  CameraRigSettings rigAt;
+  const bool rides = ridden >= 0 && static_cast<size_t>(ridden) < file.stages.size();
+  const Vector3 start = rides ? file.stages[static_cast<size_t>(ridden)].start : Vector3{};
+  if (rides) rigAt.position = start + Vector3{0, rigAt.height, -rigAt.distance};
+  GameObject& rig = buildCameraRig(world, rigAt);
+  if (rides) rig.transform().lookAt(start, Vector3::up());
   stages::buildBackdrop(world, file.look);
 
   // LevelManager first: GameManager reads it when it is created.
@@ -404,8 +412,12 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   FallGuard& fallGuard = levelObject.addComponent<FallGuard>();
   GameObject& stageRoot = world.create("Stages");
   for (size_t i = 0; i < file.stages.size(); ++i) {
+    // Only the stage being ridden is built in full; the others keep their
+    // start and finish and build the rest if they are ever shown.
     const stages::BuiltStage built =
-        stages::buildStage(world, file.stages[i], file.look, static_cast<int>(i));
+        static_cast<int>(i) == ridden
+            ? stages::buildStage(world, file.stages[i], file.look, static_cast<int>(i))
+            : stages::buildStageOutline(world, file.stages[i], file.look, static_cast<int>(i));
     built.root->transform().setParent(&stageRoot.transform(), false);
     level.MyLevels.emplace_back(*built.root);
     level.completeObject.emplace_back(*built.finish);

@@ -139,6 +139,10 @@ TEST_F(HeadlessDriverTest, FailuresNameTheLineAndWhatWasSeen) {
        R"({"line":3,"failed":"log line 'spaced out' was written"})"},
       {"scene Probe\ncall Greeter Spaced\nexpect log \"spaced out\"\n", 1,
        R"({"line":3,"failed":"no log line 'spaced out'"})"},
+      {"monkey 7\n", 2,
+       R"({"line":1,"error":"monkey needs a seed and a number of frames: monkey SEED FRAMES"})"},
+      {"monkey 7 -3\n", 2,
+       R"({"line":1,"error":"monkey needs a seed and a number of frames: monkey SEED FRAMES"})"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.script), c.status) << c.script;
