@@ -47,12 +47,12 @@ function(rr_web_executable target)
   set(out ${RR_WEB_OUTPUT})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out} SUFFIX ".js")
   target_link_options(${target} PRIVATE ${RR_WEB_FLAGS}
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sSTACK_SIZE=1048576
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
     -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS']"
+    "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ccall']"
     --js-library ${CMAKE_SOURCE_DIR}/src/platform/web/library_ramprider.js
-    --preload-file ${CMAKE_SOURCE_DIR}/assets@/game/assets
-    --preload-file ${RR_WEB_GENERATED_ASSETS}@/game/generated-assets)
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/game/assets"
+    "SHELL:--preload-file ${RR_WEB_GENERATED_ASSETS}@/game/generated-assets")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/platform/web/index.html ${out}/index.html)
 endfunction()

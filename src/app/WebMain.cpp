@@ -11,15 +11,19 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameRuntime.h"
+#include "app/HeadlessDriver.h"
 #include "platform/core/Engine.h"
+#include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/os/SystemShell.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/web/WebPage.h"
 #include "platform/window/GlWindow.h"
 #include "session/PrefKeys.h"
@@ -30,8 +34,12 @@ struct WebGame {
   std::unique_ptr<rr::GameRuntime> runtime;
   std::unique_ptr<rr::GlWindow> window;
   std::unique_ptr<rr::SavedFolderSync> sync;
+  std::unique_ptr<rr::HeadlessDriver> probe;
+  std::ostringstream probeOut;
   double last = 0;
 };
+
+WebGame* gGame = nullptr;
 
 void frame(void* arg) {
   auto& game = *static_cast<WebGame*>(arg);
@@ -56,6 +64,30 @@ EM_BOOL deviceMotion(int, const EmscriptenDeviceMotionEvent* motion, void* arg) 
 
 }  // namespace
 
+// The page's test hook (scripts/web-smoke drives it): one driver line against
+// the running game, answered as the driver's JSON lines. Lines that only look
+// or set (print, expect, pref, net, click) belong here; the page runs the frames.
+// "where PATH" answers a UI object's rectangle in canvas pixels from the top left.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ramprider_probe(const char* line) {
+  static std::string answer;
+  if (!gGame) return "";
+  const std::string text = line ? line : "";
+  if (text.rfind("where ", 0) == 0) {
+    rr::GameObject* o = gGame->runtime->engine().world().find(text.substr(6));
+    if (!o) return (answer = "{\"failed\":\"no object\"}").c_str();
+    const rr::UiRect r = gGame->runtime->ui().screenRect(*o);
+    const rr::Screen screen = gGame->window->drawableSize();
+    std::ostringstream out;
+    out << "{\"x\":" << r.x << ",\"y\":" << (screen.height - r.yMax()) << ",\"width\":" << r.width
+        << ",\"height\":" << r.height << "}";
+    return (answer = out.str()).c_str();
+  }
+  gGame->probeOut.str("");
+  gGame->probe->runLine(text, 1);
+  answer = gGame->probeOut.str();
+  return answer.c_str();
+}
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const rr::ParsedCommandLine parsed = rr::parseCommandLine(args);
@@ -63,7 +95,7 @@ int main(int argc, char** argv) {
   if (options.dataDir.empty()) options.dataDir = rr::kSavedFolder;
 
   // The game lives as long as the page: the main loop below never returns.
-  auto* game = new WebGame();
+  auto* game = gGame = new WebGame();
   game->runtime = std::make_unique<rr::GameRuntime>(options);
   game->runtime->os().setShell(std::make_unique<rr::SdlSystemShell>());
   const std::filesystem::path store = game->runtime->dataFolder() / "prefs.sqlite";
@@ -83,6 +115,7 @@ int main(int argc, char** argv) {
   if (!rr::Renderer::of(engine)) engine.addSystem(std::make_unique<rr::Renderer>(engine));
   engine.setScreen(game->window->drawableSize());
   engine.scenes().load(0);
+  game->probe = std::make_unique<rr::HeadlessDriver>(engine, game->probeOut, 1.0 / 60.0);
   emscripten_set_devicemotion_callback(game, EM_TRUE, deviceMotion);
   game->last = emscripten_get_now() / 1000.0;
   emscripten_set_main_loop_arg(frame, game, 0, EM_TRUE);
