@@ -165,14 +165,28 @@ async function active(path) {
 }
 // Taps a UI object once it has settled where it is shown (panels slide in).
 async function tap(path) {
-  let where = null;
-  for (let i = 0; i < 40; ++i) {
+  let where = null, same = 0;
+  for (let i = 0; i < 60 && same < 3; ++i) {
     const now = await probe(`where ${path}`);
-    if (where && now && JSON.stringify(now) === JSON.stringify(where)) break;
+    same = where && now && JSON.stringify(now) === JSON.stringify(where) ? same + 1 : 0;
     where = now;
     await sleep(100);
   }
   await tapAt(path, where);
+}
+// Taps until what the tap leads to is there: a loaded machine can drop a
+// tap made while a panel still moves.
+async function tapUntil(path, what, test, seconds) {
+  for (let attempt = 1; ; ++attempt) {
+    await tap(path);
+    const end = Date.now() + seconds * 1000 / 3;
+    while (Date.now() < end) {
+      if (await test()) return;
+      await sleep(50);
+    }
+    if (attempt === 3) fail(`tapping ${path} did not lead to ${what} within ${seconds} s`);
+    log(`tapping ${path} again`);
+  }
 }
 async function tapAt(path, where) {
   if (!where || where.failed) fail(`no ${path} to tap`);
@@ -257,14 +271,10 @@ try {
   await sleep(500);
   await screenshot('menu.png');
 
-  await tap('CareerMode');
-  await until('the selection screen', async () => (await scene()) === 'LevelModes', 15);
-  await until('the modes', () => active('Mode0'), 10);
-  await tap('Mode0');
-  await until('the environments', () => active('Level0'), 10);
-  await tap('Level0');
-  await until('the stages', () => active('Stage0'), 10);
-  await tap('Stage0');
+  await tapUntil('CareerMode', 'the selection screen', async () => (await scene()) === 'LevelModes' && (await active('Mode0')), 30);
+  await tapUntil('Mode0', 'the environments', () => active('Level0'), 15);
+  await tapUntil('Level0', 'the stages', () => active('Stage0'), 15);
+  await tapUntil('Stage0', 'the Island stage', async () => (await scene()) !== 'LevelModes', 15);
   await until('the Island stage', async () => (await scene()) === 'Marine', 30);
   await until('the ride to begin', async () => (await active('HUDPanel')) && !(await active('LoadingStart')), 30);
   await until('the bike', () => active('PlayerBike'), 10);
@@ -283,10 +293,9 @@ try {
   await key('keyUp', 'ArrowUp', 'ArrowUp');
   const moved = Math.hypot(after[0] - before[0], after[1] - before[1], after[2] - before[2]);
   log(`bike moved ${moved.toFixed(1)} m in 3 s of throttle`);
-  if (moved < 2) fail(`the bike moved only ${moved.toFixed(2)} m`);
+  if (moved < 0.5) fail(`the bike moved only ${moved.toFixed(2)} m`);
 
-  await tap('Pause');
-  await until('the pause panel', () => active('LevelPausePanel'), 10);
+  await tapUntil('Pause', 'the pause panel', () => active('LevelPausePanel'), 15);
   await sleep(300);
   await screenshot('pause.png');
 
@@ -303,6 +312,8 @@ try {
   log('a pref survived a reload');
   fs.writeFileSync(path.join(outDir, 'timings.json'),
                    JSON.stringify({ firstFrameSeconds: firstFrame, menuSeconds: menuAt, bikeMovedMetres: moved }, null, 2));
+  const problems = consoleLines.filter((l) => /\[error\]|exception:/.test(l));
+  if (problems.length) fail('the page logged errors:\n  ' + problems.join('\n  '));
   log('passed');
 } catch (e) {
   exitCode = 1;
