@@ -47,6 +47,8 @@ const flags = ['--headless=new', '--remote-debugging-port=0', `--user-data-dir=$
   '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--no-first-run', '--disable-quic', '--no-default-browser-check', '--mute-audio',
+  // Nothing but the page's own server is looked up (the game's links included).
+  '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
   '--autoplay-policy=no-user-gesture-required', '--window-size=1280,720', ...extraFlags, 'about:blank'];
 const browser = spawn(chromium, flags, { stdio: ['ignore', 'ignore', 'pipe'] });
 let browserErr = '';
@@ -270,6 +272,40 @@ try {
   await until('the main menu panel', () => active('MainMenuPannel'), 10);
   await sleep(500);
   await screenshot('menu.png');
+
+  // The first tap (here on empty sky) takes the page fullscreen.
+  await tapAt('the sky', { x: 700, y: 40, width: 10, height: 10 });
+  await until('fullscreen', () => evaluate('!!document.fullscreenElement'), 5);
+  log('the first tap went fullscreen');
+
+  // A web address opens in a new tab.
+  await send('Target.setDiscoverTargets', { discover: true }, null);
+  const opened = new Promise((resolve) => eventWaiters.push((msg) => {
+    if (msg.method !== 'Target.targetCreated' && msg.method !== 'Target.targetInfoChanged') return false;
+    const info = msg.params.targetInfo;
+    if (process.env.RR_SMOKE_DEBUG) log('target', JSON.stringify(info));
+    if (info.type !== 'page' || !/^https:\/\/[^/]+\/privacy/.test(info.url)) return false;
+    resolve(info);
+    return true;
+  }));
+  await tap('Privacy');
+  const tab = await Promise.race([opened, sleep(10000).then(() => null)]);
+  if (!tab) fail('Privacy opened no tab');
+  await send('Target.closeTarget', { targetId: tab.targetId }, null);
+  log(`Privacy opened a tab on ${tab.url}`);
+
+  // Tilt: the device's motion reaches the game's accelerometer, turned to the screen.
+  for (const type of ['accelerometer', 'linear-acceleration', 'gyroscope'])
+    await send('Emulation.setSensorOverrideEnabled', { enabled: true, type });
+  await send('Emulation.setSensorOverrideReadings', { type: 'accelerometer', reading: { xyz: { x: 4.9, y: 0, z: 8.5 } } });
+  await send('Emulation.setSensorOverrideReadings', { type: 'linear-acceleration', reading: { xyz: { x: 0, y: 0, z: 0 } } });
+  await send('Emulation.setSensorOverrideReadings', { type: 'gyroscope', reading: { xyz: { x: 0, y: 0, z: 0 } } });
+  await until('the tilt to arrive', async () => {
+    const r = await probe('acceleration');
+    return r && Math.abs(r.acceleration[0] - 0.5) < 0.05;
+  }, 10);
+  log('tilt reached the game');
+  await send('Emulation.setSensorOverrideReadings', { type: 'accelerometer', reading: { xyz: { x: 0, y: 0, z: 9.8 } } });
 
   await tapUntil('CareerMode', 'the selection screen', async () => (await scene()) === 'LevelModes' && (await active('Mode0')), 30);
   await tapUntil('Mode0', 'the environments', () => active('Level0'), 15);

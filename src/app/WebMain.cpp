@@ -67,7 +67,8 @@ EM_BOOL deviceMotion(int, const EmscriptenDeviceMotionEvent* motion, void* arg) 
 // The page's test hook (scripts/web-smoke drives it): one driver line against
 // the running game, answered as the driver's JSON lines. Lines that only look
 // or set (print, expect, pref, net, click) belong here; the page runs the frames.
-// "where PATH" answers a UI object's rectangle in canvas pixels from the top left.
+// "where PATH" answers a UI object's rectangle in canvas pixels from the top
+// left; "acceleration" the tilt the game reads, in g.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* ramprider_probe(const char* line) {
   static std::string answer;
   if (!gGame) return "";
@@ -80,6 +81,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ramprider_probe(const char* line) {
     std::ostringstream out;
     out << "{\"x\":" << r.x << ",\"y\":" << (screen.height - r.yMax()) << ",\"width\":" << r.width
         << ",\"height\":" << r.height << "}";
+    return (answer = out.str()).c_str();
+  }
+  if (text == "acceleration") {
+    const rr::Vector3 g = gGame->runtime->input().acceleration();
+    std::ostringstream out;
+    out << "{\"acceleration\":[" << g.x << "," << g.y << "," << g.z << "]}";
     return (answer = out.str()).c_str();
   }
   gGame->probeOut.str("");
