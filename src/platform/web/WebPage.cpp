@@ -3,8 +3,9 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <utility>
+
+#include "platform/input/DeviceTilt.h"
 
 extern "C" {
 void rr_page_sync_saved();
@@ -44,12 +45,6 @@ void SavedFolderSync::afterFrame() {
 void syncSavedFolder() { rr_page_sync_saved(); }
 
 void setPageWantsTilt(bool wanted) { rr_page_wants_tilt(wanted ? 1 : 0); }
-
-Vector3 deviceToScreen(Vector3 g, int angleDegrees) {
-  const double a = angleDegrees * M_PI / 180.0;
-  const double c = std::cos(a), s = std::sin(a);
-  return Vector3{static_cast<float>(g.x * c - g.y * s), static_cast<float>(g.x * s + g.y * c), g.z};
-}
 
 Vector3 accelerationFromDeviceMotion(const EmscriptenDeviceMotionEvent& motion) {
   const Vector3 g{static_cast<float>(motion.accelerationIncludingGravityX / kStandardGravity),

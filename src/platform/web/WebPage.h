@@ -51,8 +51,6 @@ void setPageWantsTilt(bool wanted);
 // The acceleration including gravity in g, turned from the device's axes to
 // the screen's as it is now rotated (x to the right of the screen, y up).
 Vector3 accelerationFromDeviceMotion(const EmscriptenDeviceMotionEvent& motion);
-// The same, for a screen rotated `angleDegrees` counter-clockwise.
-Vector3 deviceToScreen(Vector3 deviceG, int angleDegrees);
 
 void showPageError(const std::string& text);
 
