@@ -346,10 +346,30 @@ try {
   const kept = await probe('expect pref MyMusicValue 0.375');
   if (!kept || kept.failed) fail('the pref did not survive a reload: ' + JSON.stringify(kept));
   log('a pref survived a reload');
+
+  // A damaged store is put aside and the game starts afresh, as on the desktop.
+  const problemsSoFar = consoleLines.filter((l) => /\[error\]|exception:/.test(l));
+  if (problemsSoFar.length) fail('the page logged errors:\n  ' + problemsSoFar.join('\n  '));
+  const damageMark = Date.now();
+  await evaluate(`(() => {
+    for (const f of FS.readdir('/saved')) if (/^prefs\\.sqlite-/.test(f)) FS.unlink('/saved/' + f);
+    FS.writeFile('/saved/prefs.sqlite', 'this is not a preferences database, only some words'.repeat(100));
+    Module.rrPage.syncSaved();
+  })()`);
+  await until('the damaged store to reach IndexedDB', () => evaluate(`Module.rrPage.lastSync >= ${damageMark}`), 10);
+  consoleLines.length = 0;
+  await send('Page.reload', { ignoreCache: true });
+  await sleep(500);
+  await until('the game to run on a damaged store', () => probe('print scene'), 30);
+  const fresh = await probe('expect pref MyMusicValue 0.375');
+  if (!fresh || !fresh.failed) fail('the damaged store still gave its value');
+  const aside = await evaluate(`FS.readdir('/saved').filter((f) => f !== 'prefs.sqlite' && /^prefs/.test(f))`);
+  if (!consoleLines.some((l) => /Preferences database .* could not be read/.test(l)) || !aside.length)
+    fail('the damaged store was not reported and put aside: ' + JSON.stringify(aside));
+  log(`a damaged store was put aside (${aside[0]}) and the game started afresh`);
+  consoleLines.length = 0;
   fs.writeFileSync(path.join(outDir, 'timings.json'),
                    JSON.stringify({ firstFrameSeconds: firstFrame, menuSeconds: menuAt, bikeMovedMetres: moved }, null, 2));
-  const problems = consoleLines.filter((l) => /\[error\]|exception:/.test(l));
-  if (problems.length) fail('the page logged errors:\n  ' + problems.join('\n  '));
   log('passed');
 } catch (e) {
   exitCode = 1;
