@@ -1,6 +1,7 @@
 #include "ads/MyAdmobAds_Manager.h"
 
 #include <sstream>
+#include <utility>
 
 #include "platform/ads/AdsPlatform.h"
 #include "platform/core/Engine.h"
@@ -321,6 +322,36 @@ void MyAdmobAds_Manager::destroyBanner(BannerField view) {
 }
 
 // ---------------------------------------------------------------------------
+// Full-screen adverts: one slot per kind
+
+bool MyAdmobAds_Manager::join(Slot& slot, const char* kind) {
+  ++slot.answers;
+  if (!slot.busy()) return true;
+  log().info(std::string(kind) + " ad already on screen: the request goes on when it closes.");
+  return false;
+}
+
+void MyAdmobAds_Manager::beginBreak(Slot& slot, bool openAdPanel, const char* delayedShow) {
+  if (openAdPanel)
+    AdBreakOpenAdEnable();
+  else
+    AdBreakEnable();
+  slot.panel = AdBreakPanel;
+  slot.phase = Slot::Phase::kBreak;
+  invoke(delayedShow, kAdBreakSeconds);
+}
+
+void MyAdmobAds_Manager::finish(Slot& slot, void (MyAdmobAds_Manager::*continueOnce)()) {
+  if (GameObject* panel = slot.panel.get()) world().destroy(*panel);
+  slot.panel.reset();
+  slot.phase = Slot::Phase::kIdle;
+  const int answers = std::exchange(slot.answers, 0);
+  slot.paid = false;
+  if (continueOnce)
+    for (int i = 0; i < answers; ++i) (this->*continueOnce)();
+}
+
+// ---------------------------------------------------------------------------
 // Interstitial
 
 void MyAdmobAds_Manager::RequestInterstitial() {
@@ -328,66 +359,84 @@ void MyAdmobAds_Manager::RequestInterstitial() {
     GiveInterstialAds();
     return;
   }
+  if (!join(interstitial_, "Interstitial")) return;
   if (_interstitialAd) DestroyAdInterstitial();
   log().info("Loading interstitial ad.");
-  const uint64_t request = ++requests_;
-  openInterstitials_.insert(request);
+  const uint64_t request = interstitial_.request = ++requests_;
+  interstitial_.phase = Slot::Phase::kLoading;
   Ref<MyAdmobAds_Manager> self(this);
   network().loadInterstitial(
       interstitialID, ads::AdRequest{},
       [self, request](std::shared_ptr<ads::InterstitialAd> ad, const ads::AdError* error) {
         MyAdmobAds_Manager* m = self.get();
         if (!m) return;
+        Slot& slot = m->interstitial_;
+        if (!current(slot, request) || slot.phase != Slot::Phase::kLoading) {
+          if (ad) ad->destroy();  // a newer request took its place
+          return;
+        }
         if (error) {
           m->log().error("Interstitial ad failed to load an ad with error : " + error->toString());
-          m->continueInterstitial(request);
+          m->finish(slot, &MyAdmobAds_Manager::GiveInterstialAds);
           return;
         }
         if (!ad) {
           m->log().error("Unexpected error: Interstitial load event fired with null ad and null error.");
-          m->continueInterstitial(request);
+          m->finish(slot, &MyAdmobAds_Manager::GiveInterstialAds);
           return;
         }
         m->log().info("Interstitial ad loaded with response : " + text(ad->responseInfo()));
         m->_interstitialAd = ad;
-        m->heldInterstitial_ = request;
-        m->showInterstitial(request);
+        m->showInterstitial();
         m->RegisterEventHandlersInterstitial(*ad, request);
       });
 }
 
-void MyAdmobAds_Manager::ShowInterstitial() { showInterstitial(_interstitialAd ? heldInterstitial_ : 0); }
+void MyAdmobAds_Manager::ShowInterstitial() {
+  // The held advert already in its break or on screen is not shown twice.
+  if (!interstitial_.busy() && IsInternetConnection() && _interstitialAd && _interstitialAd->canShowAd()) {
+    ++interstitial_.answers;
+    interstitial_.request = ++requests_;
+    RegisterEventHandlersInterstitial(*_interstitialAd, interstitial_.request);
+    showInterstitial();
+    return;
+  }
+  const bool online = IsInternetConnection();
+  GiveInterstialAds();
+  if (online) log().error("Interstitial ad is not ready yet.");
+}
 
-void MyAdmobAds_Manager::showInterstitial(uint64_t request) {
+void MyAdmobAds_Manager::showInterstitial() {
   if (!IsInternetConnection()) {
-    continueInterstitial(request);
+    finish(interstitial_, &MyAdmobAds_Manager::GiveInterstialAds);
     return;
   }
   if (!_interstitialAd || !_interstitialAd->canShowAd()) {
-    continueInterstitial(request);
+    finish(interstitial_, &MyAdmobAds_Manager::GiveInterstialAds);
     log().error("Interstitial ad is not ready yet.");
     return;
   }
   log().info("Showing interstitial ad.");
-  AdBreakEnable();
-  invoke("Intersitiol_admob", kAdBreakSeconds);
+  beginBreak(interstitial_, false, "Intersitiol_admob");
 }
 
 void MyAdmobAds_Manager::Intersitiol_admob() {
-  if (_interstitialAd) {
-    _interstitialAd->show();
+  if (interstitial_.phase != Slot::Phase::kBreak) return;  // ended during the break
+  if (!_interstitialAd) {
+    // Destroyed during the break: the panel must not stay up, and the requests go on.
+    finish(interstitial_, &MyAdmobAds_Manager::GiveInterstialAds);
     return;
   }
-  // Destroyed during the advert break (a newer request took its place): the
-  // panel must not stay up, and this request still continues.
-  AdBreakDisable();
-  continueInterstitial(heldInterstitial_);
+  interstitial_.phase = Slot::Phase::kShowing;
+  _interstitialAd->show();
 }
 
 void MyAdmobAds_Manager::DestroyAdInterstitial() {
   log().info("Destroying interstitial ad.");
   if (_interstitialAd) _interstitialAd->destroy();
   _interstitialAd.reset();
+  // A destroyed advert reports no close: what it was answering goes on now.
+  if (interstitial_.phase == Slot::Phase::kShowing) finish(interstitial_, &MyAdmobAds_Manager::GiveInterstialAds);
 }
 
 void MyAdmobAds_Manager::RegisterEventHandlersInterstitial(ads::InterstitialAd& ad, uint64_t request) {
@@ -408,21 +457,16 @@ void MyAdmobAds_Manager::RegisterEventHandlersInterstitial(ads::InterstitialAd& 
     MyAdmobAds_Manager* m = self.get();
     if (!m) return;
     m->log().info("Interstitial ad full screen content closed.");
-    m->AdBreakDisable();
-    m->continueInterstitial(request);
+    if (current(m->interstitial_, request) && m->interstitial_.busy())
+      m->finish(m->interstitial_, &MyAdmobAds_Manager::GiveInterstialAds);
   };
   ad.onAdFullScreenContentFailed = [self, request](const ads::AdError& e) {
     MyAdmobAds_Manager* m = self.get();
     if (!m) return;
     m->log().error("Interstitial ad failed to open full screen content with error : " + e.toString());
-    m->AdBreakDisable();
-    m->continueInterstitial(request);
+    if (current(m->interstitial_, request) && m->interstitial_.busy())
+      m->finish(m->interstitial_, &MyAdmobAds_Manager::GiveInterstialAds);
   };
-}
-
-void MyAdmobAds_Manager::continueInterstitial(uint64_t request) {
-  if (request != 0 && openInterstitials_.erase(request) == 0) return;  // already continued
-  GiveInterstialAds();
 }
 
 // ---------------------------------------------------------------------------
@@ -430,56 +474,83 @@ void MyAdmobAds_Manager::continueInterstitial(uint64_t request) {
 
 void MyAdmobAds_Manager::RequestRewardedVideo() {
   if (!IsInternetConnection()) return;  // nothing happens, nothing is paid
+  if (!join(rewarded_, "Rewarded")) return;
   if (_rewardedAd) RewardBasedDestroyAd();
   log().info("Loading rewarded ad.");
-  const uint64_t request = ++requests_;
+  const uint64_t request = rewarded_.request = ++requests_;
+  rewarded_.phase = Slot::Phase::kLoading;
   Ref<MyAdmobAds_Manager> self(this);
   network().loadRewarded(
       rewardedVideoID, ads::AdRequest{},
       [self, request](std::shared_ptr<ads::RewardedAd> ad, const ads::AdError* error) {
         MyAdmobAds_Manager* m = self.get();
         if (!m) return;
+        Slot& slot = m->rewarded_;
+        if (!current(slot, request) || slot.phase != Slot::Phase::kLoading) {
+          if (ad) ad->destroy();
+          return;
+        }
         if (error) {
           m->log().error("Rewarded ad failed to load an ad with error : " + error->toString());
+          m->finish(slot, nullptr);
           return;
         }
         if (!ad) {
           m->log().error("Unexpected error: Rewarded load event fired with null ad and null error.");
+          m->finish(slot, nullptr);
           return;
         }
         m->log().info("Rewarded ad loaded with response : " + text(ad->responseInfo()));
         m->_rewardedAd = ad;
-        m->heldRewarded_ = request;
-        m->openRewarded_.insert(request);
         m->RegisterEventHandlersRewarded(*ad, request);
         m->showRewarded();
       });
 }
 
-void MyAdmobAds_Manager::ShowRewardBasedVideo() { showRewarded(); }
-
-void MyAdmobAds_Manager::showRewarded() {
-  if (!IsInternetConnection()) return;
-  if (!_rewardedAd || !_rewardedAd->canShowAd()) {
+void MyAdmobAds_Manager::ShowRewardBasedVideo() {
+  if (rewarded_.busy()) {
     log().error("Rewarded ad is not ready yet.");
     return;
   }
-  AdBreakEnable();
+  if (_rewardedAd && _rewardedAd->canShowAd()) {
+    ++rewarded_.answers;
+    rewarded_.request = ++requests_;
+    RegisterEventHandlersRewarded(*_rewardedAd, rewarded_.request);
+  }
+  showRewarded();
+}
+
+void MyAdmobAds_Manager::showRewarded() {
+  if (!IsInternetConnection()) {
+    finish(rewarded_, nullptr);
+    return;
+  }
+  if (!_rewardedAd || !_rewardedAd->canShowAd()) {
+    finish(rewarded_, nullptr);
+    log().error("Rewarded ad is not ready yet.");
+    return;
+  }
   log().info("Showing rewarded ad.");
-  invoke("Rewarded_admob", kAdBreakSeconds);
+  beginBreak(rewarded_, false, "Rewarded_admob");
 }
 
 void MyAdmobAds_Manager::Rewarded_admob() {
+  if (rewarded_.phase != Slot::Phase::kBreak) return;
   if (!_rewardedAd) {
-    AdBreakDisable();  // gone during the advert break: nothing to watch, nothing paid
+    finish(rewarded_, nullptr);  // gone during the break: nothing to watch, nothing paid
     return;
   }
+  rewarded_.phase = Slot::Phase::kShowing;
   Ref<MyAdmobAds_Manager> self(this);
-  const uint64_t request = heldRewarded_;
+  const uint64_t request = rewarded_.request;
   _rewardedAd->show([self, request](const ads::Reward& reward) {
     MyAdmobAds_Manager* m = self.get();
-    // One payout per video, however often the network reports it.
-    if (!m || m->openRewarded_.erase(request) == 0) return;
+    if (!m) return;
+    Slot& slot = m->rewarded_;
+    // One payout per video watched, however often the network reports it,
+    // and none for a video already closed.
+    if (!current(slot, request) || slot.phase != Slot::Phase::kShowing || slot.paid) return;
+    slot.paid = true;
     m->GiveReward();
     m->log().info("Rewarded ad granted a reward: " + number(reward.amount) + " " + reward.type);
   });
@@ -489,6 +560,7 @@ void MyAdmobAds_Manager::RewardBasedDestroyAd() {
   log().info("Destroying rewarded ad.");
   if (_rewardedAd) _rewardedAd->destroy();
   _rewardedAd.reset();
+  if (rewarded_.phase == Slot::Phase::kShowing) finish(rewarded_, nullptr);
 }
 
 void MyAdmobAds_Manager::RegisterEventHandlersRewarded(ads::RewardedAd& ad, uint64_t request) {
@@ -509,15 +581,13 @@ void MyAdmobAds_Manager::RegisterEventHandlersRewarded(ads::RewardedAd& ad, uint
     MyAdmobAds_Manager* m = self.get();
     if (!m) return;
     m->log().info("Rewarded ad full screen content closed.");
-    m->AdBreakDisable();
-    m->openRewarded_.erase(request);  // closed unpaid: a late report pays nothing
+    if (current(m->rewarded_, request) && m->rewarded_.busy()) m->finish(m->rewarded_, nullptr);
   };
   ad.onAdFullScreenContentFailed = [self, request](const ads::AdError& e) {
     MyAdmobAds_Manager* m = self.get();
     if (!m) return;
     m->log().error("Rewarded ad failed to open full screen content with error : " + e.toString());
-    m->AdBreakDisable();
-    m->openRewarded_.erase(request);
+    if (current(m->rewarded_, request) && m->rewarded_.busy()) m->finish(m->rewarded_, nullptr);
   };
 }
 
@@ -530,66 +600,87 @@ void MyAdmobAds_Manager::RequestAppOpenAd() {
     GiveOpenAds();
     return;
   }
+  if (!join(appOpen_, "App open")) return;
   if (_appOpenAd) DestroyAppOpenAd();
   log().info("Loading app open ad.");
-  const uint64_t request = ++requests_;
-  openAppOpen_.insert(request);
+  const uint64_t request = appOpen_.request = ++requests_;
+  appOpen_.phase = Slot::Phase::kLoading;
   Ref<MyAdmobAds_Manager> self(this);
   network().loadAppOpen(
       AppOpenADID, ads::ScreenOrientation::kLandscapeLeft, ads::AdRequest{},
       [self, request](std::shared_ptr<ads::AppOpenAd> ad, const ads::AdError* error) {
         MyAdmobAds_Manager* m = self.get();
         if (!m) return;
+        Slot& slot = m->appOpen_;
+        if (!current(slot, request) || slot.phase != Slot::Phase::kLoading) {
+          if (ad) ad->destroy();
+          return;
+        }
         if (error) {
           m->log().error("App open ad failed to load an ad with error : " + error->toString());
-          m->continueAppOpen(request);
+          m->finish(slot, &MyAdmobAds_Manager::GiveOpenAds);
           return;
         }
         if (!ad) {
           m->log().error("Unexpected error: App open ad load event fired with  null ad and null error.");
-          m->continueAppOpen(request);
+          m->finish(slot, &MyAdmobAds_Manager::GiveOpenAds);
           return;
         }
         m->log().info("App open ad loaded with response : " + text(ad->responseInfo()));
         m->_appOpenAd = ad;
-        m->heldAppOpen_ = request;
         const LocalDateTime now = m->os().localNow();
         m->_expireTime = fromSeconds(toSeconds(now) + m->TIMEOUT.count(), now.millisecond);
         m->RegisterEventHandlersOpenAd(*ad, request);
-        m->showAppOpen(request);
+        m->showAppOpen();
       });
 }
 
-void MyAdmobAds_Manager::ShowAppOpenAd() { showAppOpen(_appOpenAd ? heldAppOpen_ : 0); }
+bool MyAdmobAds_Manager::appOpenShowable() {
+  return _appOpenAd && _appOpenAd->canShowAd() && before(os().localNow(), _expireTime);
+}
 
-void MyAdmobAds_Manager::showAppOpen(uint64_t request) {
-  if (!IsInternetConnection()) {
-    continueAppOpen(request);
+void MyAdmobAds_Manager::ShowAppOpenAd() {
+  if (!appOpen_.busy() && IsInternetConnection() && appOpenShowable()) {
+    ++appOpen_.answers;
+    appOpen_.request = ++requests_;
+    RegisterEventHandlersOpenAd(*_appOpenAd, appOpen_.request);
+    showAppOpen();
     return;
   }
-  if (!_appOpenAd || !_appOpenAd->canShowAd() || !before(os().localNow(), _expireTime)) {
-    continueAppOpen(request);
+  const bool online = IsInternetConnection();
+  GiveOpenAds();
+  if (online) log().error("App open ad is not ready yet.");
+}
+
+void MyAdmobAds_Manager::showAppOpen() {
+  if (!IsInternetConnection()) {
+    finish(appOpen_, &MyAdmobAds_Manager::GiveOpenAds);
+    return;
+  }
+  if (!appOpenShowable()) {
+    finish(appOpen_, &MyAdmobAds_Manager::GiveOpenAds);
     log().error("App open ad is not ready yet.");
     return;
   }
   log().info("Showing app open ad.");
-  AdBreakOpenAdEnable();
-  invoke("AppOpen_admob", kAdBreakSeconds);
+  beginBreak(appOpen_, true, "AppOpen_admob");
 }
 
 void MyAdmobAds_Manager::AppOpen_admob() {
-  if (_appOpenAd) {
-    _appOpenAd->show();
+  if (appOpen_.phase != Slot::Phase::kBreak) return;
+  if (!_appOpenAd) {
+    finish(appOpen_, &MyAdmobAds_Manager::GiveOpenAds);  // gone during the break: straight on to the menu
     return;
   }
-  AdBreakOpenAdDisable();  // gone during the advert break: straight on to the menu
-  continueAppOpen(heldAppOpen_);
+  appOpen_.phase = Slot::Phase::kShowing;
+  _appOpenAd->show();
 }
 
 void MyAdmobAds_Manager::DestroyAppOpenAd() {
   log().info("Destroying app open ad.");
   if (_appOpenAd) _appOpenAd->destroy();
   _appOpenAd.reset();
+  if (appOpen_.phase == Slot::Phase::kShowing) finish(appOpen_, &MyAdmobAds_Manager::GiveOpenAds);
 }
 
 void MyAdmobAds_Manager::RegisterEventHandlersOpenAd(ads::AppOpenAd& ad, uint64_t request) {
@@ -610,21 +701,14 @@ void MyAdmobAds_Manager::RegisterEventHandlersOpenAd(ads::AppOpenAd& ad, uint64_
     MyAdmobAds_Manager* m = self.get();
     if (!m) return;
     m->log().info("App open ad full screen content closed.");
-    m->AdBreakOpenAdDisable();
-    m->continueAppOpen(request);
+    if (current(m->appOpen_, request) && m->appOpen_.busy()) m->finish(m->appOpen_, &MyAdmobAds_Manager::GiveOpenAds);
   };
   ad.onAdFullScreenContentFailed = [self, request](const ads::AdError& e) {
     MyAdmobAds_Manager* m = self.get();
     if (!m) return;
     m->log().error("App open ad failed to open full screen content with error : " + e.toString());
-    m->AdBreakOpenAdDisable();
-    m->continueAppOpen(request);
+    if (current(m->appOpen_, request) && m->appOpen_.busy()) m->finish(m->appOpen_, &MyAdmobAds_Manager::GiveOpenAds);
   };
-}
-
-void MyAdmobAds_Manager::continueAppOpen(uint64_t request) {
-  if (request != 0 && openAppOpen_.erase(request) == 0) return;
-  GiveOpenAds();
 }
 
 void MyAdmobAds_Manager::LogResponseInfo() {

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -141,22 +140,42 @@ class MyAdmobAds_Manager : public BehaviourOf<MyAdmobAds_Manager> {
   void showOrHideBanner(BannerField view, FlagField onceLoaded, bool show);
   void destroyBanner(BannerField view);
 
-  void showInterstitial(uint64_t request);
+  // One full-screen kind: at most one advert is held and at most one is on
+  // screen. Requests made while a load is on its way replace it (the older
+  // load's advert is destroyed as soon as it arrives); requests made while the
+  // advert is in its break or on screen wait for it. Whichever way the advert
+  // ends, every request it answered continues once, and a rewarded video
+  // watched to the end pays once.
+  struct Slot {
+    enum class Phase { kIdle, kLoading, kBreak, kShowing };
+    Phase phase = Phase::kIdle;
+    uint64_t request = 0;  // the newest request; loads of older ones are stale
+    int answers = 0;       // requests that go on when this advert ends
+    bool paid = false;
+    Ref<GameObject> panel;  // this advert's break panel
+    bool busy() const { return phase == Phase::kBreak || phase == Phase::kShowing; }
+  };
+
+  // A new request of the slot's kind: false when it waits for the advert
+  // already in its break or on screen (nothing to load).
+  bool join(Slot& slot, const char* kind);
+  // The advert's break begins: the panel goes up, the delayed show is due.
+  void beginBreak(Slot& slot, bool openAdPanel, const char* delayedShow);
+  // Ends the slot's requests: the panel goes, and `continueOnce` runs for each
+  // request answered (nothing for a rewarded video).
+  void finish(Slot& slot, void (MyAdmobAds_Manager::*continueOnce)());
+  // Whether a load or event of `request` still concerns the slot.
+  static bool current(const Slot& slot, uint64_t request) { return slot.request == request; }
+
+  void showInterstitial();
   void showRewarded();
-  void showAppOpen(uint64_t request);
-  // Each request's continuation runs once, however many ways its advert ends;
-  // request 0 (a show called without a request) always continues.
-  void continueInterstitial(uint64_t request);
-  void continueAppOpen(uint64_t request);
+  void showAppOpen();
+  bool appOpenShowable();
 
   uint64_t requests_ = 0;
-  // Requests whose advert has not ended yet (rewarded: not paid yet).
-  std::set<uint64_t> openInterstitials_;
-  std::set<uint64_t> openRewarded_;
-  std::set<uint64_t> openAppOpen_;
-  uint64_t heldInterstitial_ = 0;  // the request each held advert answers
-  uint64_t heldRewarded_ = 0;
-  uint64_t heldAppOpen_ = 0;
+  Slot interstitial_;
+  Slot rewarded_;
+  Slot appOpen_;
 };
 
 }  // namespace rr

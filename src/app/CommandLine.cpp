@@ -2,14 +2,17 @@
 
 #include <cstdlib>
 
+#include "app/SceneNames.h"
+
 namespace rr {
 
 const char* usageText() {
   return "usage: ramprider [--data-dir DIR] [--set KEY=VALUE]...\n"
          "       ramprider --headless [--gl] --script FILE|- [--frame-time SECONDS]\n"
          "                 [--data-dir DIR] [--set KEY=VALUE]...\n"
-         "  either form: [--scene NAME [--stage N] [--bike N]]  (any scene of the build list;\n"
-         "               --stage and --bike are stored for a level scene)\n";
+         "  either form: [--scene NAME [--stage N] [--bike N]]  (any scene of the build list,\n"
+         "               or an environment: Island, City, Desert, Snow; --stage counts from 0\n"
+         "               and --bike too, both stored for a level scene)\n";
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -63,6 +66,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     return fail("--script and --gl go with --headless");
   if ((o.stage || o.bike) && o.scene.empty()) return fail("--stage and --bike go with --scene");
   if (o.headless && o.script.empty()) return fail("--headless needs --script FILE (or -)");
+  if (!o.scene.empty()) {
+    const std::optional<std::string> scene = resolveSceneName(o.scene);
+    if (!scene) return fail("no scene named '" + o.scene + "'; the scenes are " + knownSceneNames());
+    o.scene = *scene;
+  }
   return {o, {}};
 }
 

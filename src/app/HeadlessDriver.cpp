@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/RideRun.h"
+#include "app/SceneNames.h"
 #include "platform/ads/AdsPlatform.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/core/Engine.h"
@@ -238,13 +239,17 @@ int HeadlessDriver::runLine(const std::string& line, int n) {
 int HeadlessDriver::cmdScene(const std::vector<std::string>& w, int n) {
   if (w.size() != 2) return usage(n, "scene needs a scene name: scene NAME");
   SceneManager& scenes = engine_.scenes();
-  if (scenes.indexOf(w[1]) < 0) return usage(n, "no scene named '" + w[1] + "' in the build list");
+  std::string name = w[1];
+  if (scenes.indexOf(name) < 0)
+    if (const std::optional<std::string> meant = resolveSceneName(name); meant && scenes.indexOf(*meant) >= 0)
+      name = *meant;
+  if (scenes.indexOf(name) < 0) return usage(n, "no scene named '" + w[1] + "' in the build list");
   const int before = scenes.loadsCompleted();
-  scenes.load(w[1]);
+  scenes.load(name);
   const double until = engine_.time().time() + kSceneTimeout;
   while (engine_.running() && scenes.loadsCompleted() == before && engine_.time().time() < until)
     engine_.frame(frameTime_);
-  if (scenes.loadsCompleted() == before) return fail(n, "scene '" + w[1] + "' did not load");
+  if (scenes.loadsCompleted() == before) return fail(n, "scene '" + name + "' did not load");
   return 0;
 }
 
@@ -444,9 +449,20 @@ int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const st
 
 int HeadlessDriver::cmdPrint(const std::vector<std::string>& w, int n) {
   if (w.size() == 2 && w[1] == "scene") {
+    // The controls a script can click now: active and interactable, by path.
+    json controls = json::array();
+    for (GameObject* o : engine_.world().objects()) {
+      if (!o->activeInHierarchy()) continue;
+      for (const Selectable* s : o->getComponents<Selectable>())
+        if (s->enabled() && s->interactable()) {
+          controls.push_back(o->path());
+          break;
+        }
+    }
     out_ << json{{"line", n},
                  {"scene", engine_.scenes().activeName()},
-                 {"index", engine_.scenes().activeIndex()}}
+                 {"index", engine_.scenes().activeIndex()},
+                 {"controls", controls}}
                 .dump()
          << std::endl;
     return 0;

@@ -362,7 +362,9 @@ void buildMenuUi(World& world, MainMenu& menu, GameObject& target) {
       .getComponent<RectTransform>()
       ->pivot = {0, 0};
   label(world, title, "RAMP RIDER", 52, kWhite).alignment = TextAnchor::kMiddleLeft;
-  menu.TotalCoinsText = coinBadge(world, canvas, {1, 1}, {-160, -62});
+  // Clear of the large banner's corner (300 × 250 at the top right), which the
+  // settings and exit panels show: the balance stays in sight.
+  menu.TotalCoinsText = coinBadge(world, canvas, {1, 1}, {-470, -62});
 
   GameObject& share = world.create("ShareNetwork");
   share.addComponent<ShareNetwork>().link = world.engine().os().settings().getString("share.text");

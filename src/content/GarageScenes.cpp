@@ -11,6 +11,7 @@
 #include "content/UiWidgets.h"
 #include "content/bikes/BikeDisplay.h"
 #include "garage/BikeRotate.h"
+#include "garage/CoinShortfallNotice.h"
 #include "garage/GarageMannager.h"
 #include "garage/GarageNameplate.h"
 #include "garage/HumanGarageMannager.h"
@@ -396,6 +397,15 @@ void wire(Manager& m, const GarageScreen& s) {
   m.BikePrice = *s.price;
   m.PriceText = *s.priceText;
   m.TotalCoinsText = *s.coinsText;
+  // Over the price, while BUY finds the balance short.
+  World& world = s.panel->world();
+  GameObject& holder = uiObject(world, "ShortOfCoins", *s.panel, {0.5f, 0}, {0, 232}, {460, 50});
+  GameObject& box = uiObject(world, "Box", holder, {0.5f, 0.5f}, {0, 0}, {460, 50});
+  box.addComponent<UiImage>().color = {0.55f, 0.12f, 0.12f, 0.92f};
+  CoinShortfallNotice& notice = holder.addComponent<CoinShortfallNotice>();
+  notice.box = box;
+  notice.message = label(world, box, "", 24, UiColor::white(), "Message");
+  m.ShortOfCoins = notice;
 }
 
 int storedWithin(World& world, std::string_view key, int count) {

@@ -39,6 +39,7 @@ constexpr UiColor kControlColour{0.08f, 0.1f, 0.14f, 0.55f};
 constexpr UiColor kAccent{0.98f, 0.62f, 0.12f, 1};
 constexpr UiColor kPanelColour{0.06f, 0.08f, 0.13f, 0.92f};
 
+using widgets::decal;
 using widgets::flatButton;
 using widgets::label;
 using widgets::textOn;
@@ -281,16 +282,22 @@ void buildFailPanel(World& world, GameObject& canvas, GameManager& gm, GameObjec
   GameObject& panel = world.create("LevelFailedPanel", &canvas.transform());
   GameObject& box = outcomeBox(world, panel, "STAGE FAILED", "TRY AGAIN OR WATCH A VIDEO",
                                {0.78f, 0.2f, 0.2f, 1});
-  GameObject& hint = uiObject(world, "Hint", box, {0.5f, 0.5f}, {0, 50}, {560, 90});
-  hint.addComponent<UiImage>().color = {0.12f, 0.15f, 0.22f, 1};
-  label(world, hint, "A VIDEO SKIPS THIS STAGE\nOR GIVES YOU 1:10 MORE", 22, {1, 1, 1, 0.8f});
+  // Each video button says what its video gives, above it: the extra time only
+  // ever shows after a time-out.
+  const auto hint = [&world](Button& b, const char* text) {
+    GameObject& h = decal(world, "Hint", b.gameObject(), {0.5f, 1}, {0, 74}, {560, 60},
+                          {0.12f, 0.15f, 0.22f, 1});
+    label(world, h, text, 22, {1, 1, 1, 0.8f});
+  };
   Button& skip = rewardedButton(world, "SkipLevel", box, {0, 140}, "SKIP STAGE", kAccent);
+  hint(skip, "A VIDEO SKIPS THIS STAGE");
   skip.onClick.bind(manager, "OnClickBtnSoundFunction");
   skip.onClick.bind(manager, "SkipLevelBtnFunction");
   gm.SkipLevelBtn = skip.gameObject();
   // Shown in place of the skip after a time-out.
   Button& extra =
       rewardedButton(world, "ExtraTime", box, {0, 140}, "+1:10 TIME", {0.15f, 0.65f, 0.35f, 1});
+  hint(extra, "A VIDEO GIVES YOU 1:10 MORE");
   extra.onClick.bind(manager, "OnClickBtnSoundFunction");
   extra.onClick.bind(manager, "ExteraTimeBtnFunOrg");
   extra.gameObject().setActive(false);

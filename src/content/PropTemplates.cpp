@@ -160,18 +160,24 @@ TntGate buildTntGate(World& world, Vector3 at, Transform* parent) {
 
 FallingDrums buildFallingDrums(World& world, Vector3 triggerAt, Vector3 drumsAt, int count, Transform* parent) {
   World::Batch batch(world);
-  GameObject& ledge = visual(world, "Ledge", parent, Mesh::box({1.4f, 0.3f, 3.2f}),
-                             lit(Color::hex(0x7d7f86), 0.2f, 0.1f), drumsAt - Vector3{0, 0.15f, 0});
-  ledge.addComponent<BoxCollider>().setSize({1.4f, 0.3f, 3.2f});
+  const Vector3 ledgeSize{static_cast<float>(count) * 1.05f + 0.6f, 0.3f, 3.2f};
+  GameObject& ledge = visual(world, "Ledge", parent, Mesh::box(ledgeSize), lit(Color::hex(0x7d7f86), 0.2f, 0.1f),
+                             drumsAt - Vector3{0, 0.15f, 0});
+  ledge.addComponent<BoxCollider>().setSize(ledgeSize);
   GameObject& trigger = triggerVolume(world, "DrumTrigger", parent, triggerAt, {1, 4, kTrackWidth});
   auto& release = trigger.addComponent<EnableRigidbody>();
   release.multipleRigidbody = true;
   const Color paints[] = {Color::hex(0x2f6fb5), Color::hex(0xd8452b), Color::hex(0x3c9a4a)};
+  // The drums lie in a row along the track on the ledge's edge nearest the
+  // track, their middles just past it: held, they hang there; released, they
+  // tip off at once, drop onto the track and roll across the bike's line.
+  const float towardTrack = drumsAt.z > 0 ? -1.f : 1.f;
+  const float edge = drumsAt.z + towardTrack * 1.6f;
   for (int i = 0; i < count; ++i) {
-    const float z = (static_cast<float>(i % 3) - 1) * 1.0f;
-    const float y = 0.5f + static_cast<float>(i / 3) * 1.02f;
+    const float x = (static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * 1.05f;
     GameObject& drum = visual(world, "Drum" + std::to_string(i), parent, Mesh::cylinder(0.4f, 1.0f, 22),
-                              lit(paints[i % 3], 0.6f, 0.5f), drumsAt + Vector3{0, y, z});
+                              lit(paints[i % 3], 0.6f, 0.5f),
+                              Vector3{drumsAt.x + x, drumsAt.y + 0.41f, edge + towardTrack * 0.15f}, {0, 0, 90});
     for (float ring : {-0.3f, 0.3f})
       visual(world, "Ring", &drum.transform(), Mesh::cylinder(0.41f, 0.06f, 22), lit(Color::hex(0x3a3a3a)),
              {0, ring, 0});

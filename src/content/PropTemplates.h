@@ -31,8 +31,9 @@ struct TntGate {
 };
 TntGate buildTntGate(World& world, Vector3 at, Transform* parent = nullptr);
 
-// `count` oil drums stacked on a ledge at `drumsAt` (the ledge's top), frozen
-// until the bike enters the volume at `triggerAt`, then released together.
+// `count` oil drums in a row along the edge of a ledge at `drumsAt` (the
+// ledge's top) nearest the track, frozen until the bike enters the volume at
+// `triggerAt`, then released together: they tip off onto the track ahead.
 struct FallingDrums {
   GameObject* trigger;  // EnableRigidbody, multiple case
   GameObject* ledge;

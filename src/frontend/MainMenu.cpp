@@ -1,5 +1,6 @@
 #include "frontend/MainMenu.h"
 
+#include <limits>
 #include <string>
 
 #include "ads/MyAdmobAds_Manager.h"
@@ -164,7 +165,11 @@ void MainMenu::GetFreeCoinsBtnFunction() {
 
 void MainMenu::GetRewardForFreeCoins() {
   setFreeCoinsButtonLive(true);
-  prefs().setInt(keys::kTotalCoins, prefs().getInt(keys::kTotalCoins) + kFreeCoins);
+  // The balance stops at the top of the range, as coin pickups do.
+  const int coins = prefs().getInt(keys::kTotalCoins);
+  prefs().setInt(keys::kTotalCoins, coins > std::numeric_limits<int>::max() - kFreeCoins
+                                        ? std::numeric_limits<int>::max()
+                                        : coins + kFreeCoins);
 }
 
 void MainMenu::PrivacyBtnFunction() {

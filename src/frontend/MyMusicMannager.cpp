@@ -37,7 +37,11 @@ void MyMusicMannager::onStart() {
     store.setInt(keys::kGameStartFirstTime, 1);
   }
   AudioListener::setVolume(store.getFloat(keys::kMySoundValue));
-  if (AudioSource* s = MyAudioSource.get()) s->setVolume(store.getFloat(keys::kMyMusicValue));
+  // The stored music volume goes to the music from its first note; the
+  // effects play at full volume under the listener's (the sound volume).
+  const float music = store.getFloat(keys::kMyMusicValue);
+  if (AudioSource* s = serviceSource()) s->setVolume(music);
+  if (AudioSource* s = MyMusicAudioSource.get()) s->setVolume(music);
 }
 
 AudioSource* MyMusicMannager::serviceSource() const {

@@ -4,6 +4,7 @@
 
 #include "ads/MyAdmobAds_Manager.h"
 #include "frontend/MyMusicMannager.h"
+#include "garage/CoinShortfallNotice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -115,7 +116,10 @@ void GarageMannager::BuyBtnFunction() {
   if (owned(v)) return;
   const int price = v * kPricePerIndex;
   const int coins = prefs().getInt(keys::kTotalCoins);
-  if (coins < price) return;
+  if (coins < price) {
+    if (CoinShortfallNotice* notice = ShortOfCoins.get()) notice->Show(price - coins);
+    return;
+  }
   prefs().setInt(keys::kTotalCoins, coins - price);
   prefs().setInt(keys::lockedBike(v), keys::kUnlocked);
   setActive(SelectBtn, true);

@@ -13,6 +13,8 @@
 namespace rr {
 
 class GameObject;
+class CoinShortfallNotice;
+class CoinShortfallNotice;
 class Text;
 
 class GarageMannager : public BehaviourOf<GarageMannager> {
@@ -28,6 +30,7 @@ class GarageMannager : public BehaviourOf<GarageMannager> {
   Ref<GameObject> SelectBtn;
   Ref<Text> PriceText;       // "Free" or the price
   Ref<Text> TotalCoinsText;  // the coin balance, every frame
+  Ref<CoinShortfallNotice> ShortOfCoins;  // says why BUY did nothing
   float rotateSpeed = 10;    // degrees per second
 
   void LeftBtnFuntion();    // previous bike, wrapping

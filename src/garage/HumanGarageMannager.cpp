@@ -4,6 +4,7 @@
 
 #include "ads/MyAdmobAds_Manager.h"
 #include "frontend/MyMusicMannager.h"
+#include "garage/CoinShortfallNotice.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
@@ -148,7 +149,10 @@ void HumanGarageMannager::BuyBtnFunction() {
   const int v = shownRider();
   if (owned(v)) return;
   const int coins = prefs().getInt(keys::kTotalCoins);
-  if (coins < kPrice) return;
+  if (coins < kPrice) {
+    if (CoinShortfallNotice* notice = ShortOfCoins.get()) notice->Show(kPrice - coins);
+    return;
+  }
   prefs().setInt(keys::kTotalCoins, coins - kPrice);
   prefs().setInt(keys::lockedCharctar(v), keys::kUnlocked);
   setActive(SelectBtn, true);

@@ -16,6 +16,8 @@
 namespace rr {
 
 class GameObject;
+class CoinShortfallNotice;
+class CoinShortfallNotice;
 class Text;
 
 class HumanGarageMannager : public BehaviourOf<HumanGarageMannager> {
@@ -29,6 +31,7 @@ class HumanGarageMannager : public BehaviourOf<HumanGarageMannager> {
   Ref<GameObject> SelectBtn;
   Ref<Text> PriceText;          // "Free" or "10000"
   Ref<Text> TotalCoinsText;     // the coin balance, every frame
+  Ref<CoinShortfallNotice> ShortOfCoins;  // says why BUY did nothing
   float rotateSpeed = 10;       // degrees per second, the shown rider
   Ref<GameObject> HumanPannel;  // hidden when a rider is selected
   std::vector<Ref<GameObject>> MyCharctars;

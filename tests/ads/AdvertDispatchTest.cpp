@@ -240,15 +240,17 @@ TEST_F(AppOpenDispatchTest, AnExpiredAdvertIsNotShown) {
     log().clearHistory();
     continuations = 0;
     manager->RequestAppOpenAd();
-    net->fill<AppOpenAd>();
+    auto ad = net->fill<AppOpenAd>();
     EXPECT_EQ(manager->_expireTime.year, 2025);
     EXPECT_EQ(manager->_expireTime.hour, 2);
     EXPECT_EQ(manager->_expireTime.minute, 30);
     EXPECT_EQ(engine().scenes().loadPending(), !c.shown) << c.secondsLater;
     EXPECT_EQ(errorLogged("App open ad is not ready yet."), !c.shown) << c.secondsLater;
     EXPECT_EQ(world().find("AdBreakOpenAd") != nullptr, c.shown);
-    manager->AdBreakOpenAdDisable();
-    manager->cancelInvoke();
+    if (c.shown) {  // the shown advert ends as a player closes it
+      simulate(1.25);
+      ad->close();
+    }
     step();
   }
 }

@@ -1,4 +1,6 @@
+#include "app/CommandLine.h"
 #include "app/HeadlessDriver.h"
+#include "app/SceneNames.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,39 @@ TEST_F(DriverUiTest, ControlsAnswerAsAPlayerWouldPressThem) {
   }
 }
 
+// "print scene" lists what a script can click: active, interactable controls by path.
+TEST_F(DriverUiTest, PrintSceneListsTheControlsAScriptCanUse) {
+  ASSERT_EQ(run("scene Controls\n"), 0) << out();
+  world().find("Canvas/Throttle")->getComponent<Button>()->setInteractable(false);
+  world().find("Canvas/Volume")->setActive(false);
+  ASSERT_EQ(run("print scene\n"), 0) << out();
+  EXPECT_NE(out().find(R"("controls":["Canvas/Play","Canvas/Covered"])"), std::string::npos) << out();
+}
+
+// The names a player gives on the command line or in a script: the build list's,
+// in any case, or an environment's as the game shows it.
+TEST(SceneNamesTest, BuildListAndEnvironmentNamesAreAccepted) {
+  struct Case {
+    const char* given;
+    const char* scene;  // "" : none
+  };
+  const Case cases[] = {{"Marine", "Marine"}, {"Island", "Marine"}, {"island", "Marine"},
+                        {"menu", "Menu"},     {"HumanGarage", "HumanGarage"},
+                        {"Snow", "Snow"},     {"Atlantis", ""},     {"", ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(resolveSceneName(c.given).value_or(""), c.scene) << c.given;
+    const ParsedCommandLine parsed = parseCommandLine({"--scene", c.given, "--stage", "0"});
+    if (*c.scene) {
+      ASSERT_TRUE(parsed.options) << c.given << ": " << parsed.error;
+      EXPECT_EQ(parsed.options->scene, c.scene);
+    } else {
+      EXPECT_FALSE(parsed.options) << c.given;
+    }
+  }
+  const ParsedCommandLine unknown = parseCommandLine({"--scene", "Atlantis"});
+  EXPECT_NE(unknown.error.find("Island, City, Desert, Snow"), std::string::npos) << unknown.error;
+}
+
 // The real program, twice, on one data folder: what one run stores the next one reads.
 TEST(HeadlessProcessTest, PreferencesOutliveTheProcess) {
   const std::filesystem::path dir =
@@ -277,6 +312,25 @@ TEST(HeadlessProcessTest, ADamagedStoreDoesNotStopTheGame) {
   for (const auto& e : std::filesystem::directory_iterator(dir))
     aside += e.path().filename().string().starts_with("prefs.sqlite.damaged-");
   EXPECT_EQ(aside, 1) << "the damaged file is kept beside the new store";
+  std::filesystem::remove_all(dir);
+}
+
+// Forced onto the sound card backend: where there is no card, stderr carries
+// our one line and none of the sound libraries' own noise.
+TEST(HeadlessProcessTest, NoSoundDeviceMakesOneLineOnStderr) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("rr-quiet-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string cmd = "printf 'frames 2\\n' | env -u ALSOFT_LOGLEVEL ALSOFT_DRIVERS=alsa " +
+                          std::string(RR_RAMPRIDER_EXE) + " --headless --data-dir '" + dir.string() +
+                          "' --script - 2>&1 >/dev/null";
+  std::string errors;
+  std::FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p)) errors += buf;
+  EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << errors;
+  EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("AL lib"), std::string::npos) << errors;
   std::filesystem::remove_all(dir);
 }
 

@@ -1,6 +1,8 @@
 // The main menu as the game builds it: start state, panels, free coins, the
 // two advert-gated buttons, the settings and the web pages.
 
+#include <limits>
+
 #include "bike/Motorcycle_Controller.h"
 #include "content/bikes/BikeTemplates.h"
 #include "frontend/FrontEndFixture.h"
@@ -131,6 +133,14 @@ TEST_F(MainMenuTest, FreeCoinsPayTwoHundredOnlyForAWatchedVideoAndTheButtonComes
   EXPECT_EQ(prefs().getInt(keys::kTotalCoins), 250);
   EXPECT_TRUE(freeCoinsLive());
   EXPECT_EQ(object("TotalCoinsText").getComponent<Text>()->text(), "250");
+  // Near the top of the range the balance stops there instead of wrapping.
+  for (const int before : {std::numeric_limits<int>::max() - 200, std::numeric_limits<int>::max() - 1,
+                           std::numeric_limits<int>::max()}) {
+    prefs().setInt(keys::kTotalCoins, before);
+    click("GetFreeCoins");
+    watchVideoToTheEnd();
+    EXPECT_EQ(prefs().getInt(keys::kTotalCoins), std::numeric_limits<int>::max()) << before;
+  }
 }
 
 TEST_F(MainMenuTest, SlidersApplyAndStoreTheVolumes) {

@@ -114,6 +114,23 @@ TEST_F(MyMusicMannagerTest, FirstStartStoresDefaultsLaterStartsReadTheStore) {
   EXPECT_FLOAT_EQ(prefs().getFloat(keys::kMyMusicValue), 0.6f) << "defaults are written once";
 }
 
+// A player who muted the music hears none from the splash on, and the effects
+// follow the sound volume, not the music's.
+TEST_F(MyMusicMannagerTest, StoredVolumesApplyToTheirSourcesFromTheSplash) {
+  prefs().setInt(keys::kGameStartFirstTime, 1);
+  prefs().setFloat(keys::kMyMusicValue, 0.f);
+  prefs().setFloat(keys::kMySoundValue, 0.5f);
+  registerGameScenes(engine().scenes());
+  engine().scenes().load("Splash");
+  step(2);
+  MyMusicMannager& service = *MyMusicMannager::OA_MM;
+  EXPECT_FLOAT_EQ(service.MyMusicAudioSource->volume(), 0.f);
+  EXPECT_FLOAT_EQ(service.serviceSource()->volume(), 0.f);
+  EXPECT_FLOAT_EQ(service.MyAudioSource->volume(), 1.f);
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 0.5f);
+  OverAllGameMannager::OA_GM.reset();
+}
+
 TEST_F(MyMusicMannagerTest, EveryGameSceneCarriesTheServiceAndTheSessionState) {
   registerGameScenes(engine().scenes());
   engine().scenes().load("Menu");

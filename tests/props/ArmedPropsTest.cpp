@@ -1,3 +1,7 @@
+#include <cmath>
+#include <vector>
+
+#include "content/PropTemplates.h"
 #include "platform/anim/Animator.h"
 #include "props/EnableAnimation.h"
 #include "props/EnableObject.h"
@@ -60,6 +64,38 @@ TEST_F(EnableObjectTest, ContentThatHidItAlreadyIsReleasedAllTheSame) {
   EXPECT_FALSE(crate.activeSelf());
   enter(player);
   EXPECT_TRUE(crate.activeSelf());
+}
+
+// The falling-drums template as the City and Desert stages place it (ledge
+// beside the track, trigger six metres before it): held on the ledge until the
+// bike arrives, then down on the track across the bike's line (z = 0).
+TEST_F(EnableRigidbodyTest, TheDrumsTemplateDropsItsDrumsIntoTheBikesWay) {
+  floor(0);
+  for (const int count : {3, 6}) {
+    const Vector3 ledge{20.f * static_cast<float>(count), 3, 3};
+    const FallingDrums drums = buildFallingDrums(world(), ledge - Vector3{6, 1, 3}, ledge, count);
+    GameObject& player = mover();
+    step();
+    simulate(1);
+    std::vector<Rigidbody*> bodies;
+    for (GameObject* o : world().objects())
+      if (o->name().rfind("Drum", 0) == 0 && o->transform().parent() == nullptr &&
+          std::abs(o->transform().position().x - ledge.x) < 4)
+        bodies.push_back(o->getComponent<Rigidbody>());
+    ASSERT_EQ(bodies.size(), static_cast<size_t>(count));
+    for (Rigidbody* b : bodies) EXPECT_GT(b->position().y, ledge.y) << "held on the ledge";
+    player.transform().setPosition(drums.trigger->transform().position());
+    physicsSteps(3);
+    simulate(1.5);
+    int onTrack = 0, acrossTheLine = 0;
+    for (Rigidbody* b : bodies) {
+      onTrack += b->position().y < 1.f;
+      acrossTheLine += std::abs(b->position().z) < 1.5f;
+    }
+    EXPECT_EQ(onTrack, count) << count << " drums: all down on the track";
+    EXPECT_GT(acrossTheLine, 0) << count << " drums: in the bike's way";
+    world().destroyImmediate(player);
+  }
 }
 
 TEST_F(EnableRigidbodyTest, FreezesTheDrumUntilPlayerEntersThenItFalls) {

@@ -233,7 +233,7 @@ HouseCardObjects buildHouseCard(World& world, HouseCardKind kind, const HouseCre
   image(close, {1, 1, 1, 0.92f}, true);
   auto& closeButton = close.addComponent<Button>();
   closeButton.shortcutKeys = {"escape", "gamepad b"};
-  Text& closeText = label(world, close, "Label", "\u2715", 28, {0.1f, 0.1f, 0.12f, 1},
+  Text& closeText = label(world, close, "Label", "\u00D7", 36, {0.1f, 0.1f, 0.12f, 1},
                           TextAnchor::kMiddleCenter, true);
   return {root, countdownText, closeButton, closeText, actionButton};
 }

@@ -198,7 +198,8 @@ class HouseAd final : public Base,
   void open(std::function<void(const Reward&)> onReward) {
     if (!canShowAd() || mode_ == HouseAdMode::kOpenError) {
       const AdError error = canShowAd() ? openError() : notShowable();
-      state_ = State::kGone;
+      // A card already on screen stays as it is: it still counts down and closes.
+      if (state_ == State::kLoaded) state_ = State::kGone;
       raise([error](HouseAd& ad) {
         if (ad.onAdFullScreenContentFailed) ad.onAdFullScreenContentFailed(error);
       });
@@ -246,7 +247,7 @@ class HouseAd final : public Base,
   void refreshLabels(double left) {
     const int seconds = static_cast<int>(std::ceil(std::max(0.0, left) - 1e-9));
     const bool finished = seconds == 0;
-    std::string count, closeText = "\u2715";
+    std::string count, closeText = "\u00D7";
     switch (kind_) {
       case HouseCardKind::kInterstitial:
         count = finished ? "Thanks for watching" : "Ad closes in " + std::to_string(seconds);

@@ -4,7 +4,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -17,6 +22,34 @@ namespace rr {
 
 namespace {
 std::atomic<uint64_t> gNextSerial{1};
+
+// While the output device opens, the sound libraries print their own
+// complaints straight to stderr when there is no device (some ten lines);
+// our single log line says it instead. Setting ALSOFT_LOGLEVEL keeps them.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    if (std::getenv("ALSOFT_LOGLEVEL")) return;
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) restore();
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() { restore(); }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+};
 
 // The game's axes are left-handed (z forward); OpenAL's are right-handed.
 void toAl(Vector3 v, ALfloat out[3]) {
@@ -43,6 +76,7 @@ AudioSystem::AudioSystem(Engine& engine, Options options)
       context_ = alcCreateContext(device_, attrs);
     }
   } else {
+    const QuietStderr quiet;
     device_ = alcOpenDevice(nullptr);
     if (device_) context_ = alcCreateContext(device_, nullptr);
   }

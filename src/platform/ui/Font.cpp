@@ -68,36 +68,65 @@ const Font::Glyph* Font::Atlas::find(char32_t c) const {
   return it == glyphs.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// Latin-1 and Latin Extended-A, then the typographic punctuation our texts use.
+constexpr char32_t kPunctuation[] = {U'\u2013', U'\u2014', U'\u2018', U'\u2019', U'\u201C',
+                                     U'\u201D', U'\u2022', U'\u2026'};
+
+std::vector<std::vector<int>> bakedGroups() {
+  std::vector<std::vector<int>> groups(3);
+  for (int c = 32; c < 127; ++c) groups[0].push_back(c);
+  for (int c = 160; c < 384; ++c) groups[1].push_back(c);
+  for (char32_t c : kPunctuation) groups[2].push_back(static_cast<int>(c));
+  return groups;
+}
+
+}  // namespace
+
+bool Font::baked(char32_t c) {
+  if ((c >= 32 && c < 127) || (c >= 160 && c < 384)) return true;
+  for (char32_t p : kPunctuation)
+    if (p == c) return true;
+  return false;
+}
+
+bool Font::draws(char32_t c) const {
+  return baked(c) && stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(c)) != 0;
+}
+
 Font::Atlas& Font::atlas(int pixelSize) {
   auto found = atlases_.find(pixelSize);
   if (found != atlases_.end()) return found->second;
   Atlas& a = atlases_[pixelSize];
   a.pixelSize = pixelSize;
-  struct Range {
-    int first, count;
-  };
-  const Range ranges[] = {{32, 95}, {160, 224}};
+  std::vector<std::vector<int>> groups = bakedGroups();
   for (int side = 256;; side *= 2) {
     a.width = a.height = side;
     a.coverage.assign(static_cast<size_t>(side) * side, 0);
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, a.coverage.data(), side, side, 0, 1, nullptr)) break;
-    bool ok = true;
-    std::vector<stbtt_packedchar> packed[2];
-    for (int r = 0; r < 2 && ok; ++r) {
-      packed[r].resize(static_cast<size_t>(ranges[r].count));
-      ok = stbtt_PackFontRange(&pc, impl_->data.data(), 0, static_cast<float>(pixelSize),
-                               ranges[r].first, ranges[r].count, packed[r].data()) != 0;
+    std::vector<std::vector<stbtt_packedchar>> packed(groups.size());
+    std::vector<stbtt_pack_range> ranges(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+      packed[g].resize(groups[g].size());
+      ranges[g] = {};
+      ranges[g].font_size = static_cast<float>(pixelSize);
+      ranges[g].array_of_unicode_codepoints = groups[g].data();
+      ranges[g].num_chars = static_cast<int>(groups[g].size());
+      ranges[g].chardata_for_range = packed[g].data();
     }
+    const bool ok = stbtt_PackFontRanges(&pc, impl_->data.data(), 0, ranges.data(),
+                                         static_cast<int>(ranges.size())) != 0;
     stbtt_PackEnd(&pc);
     if (!ok && side < 4096) continue;
-    for (int r = 0; r < 2; ++r) {
-      for (int i = 0; i < ranges[r].count; ++i) {
+    for (size_t g = 0; g < groups.size(); ++g) {
+      for (size_t i = 0; i < groups[g].size(); ++i) {
         float x = 0, y = 0;
         stbtt_aligned_quad q;
-        stbtt_GetPackedQuad(packed[r].data(), side, side, i, &x, &y, &q, 0);
+        stbtt_GetPackedQuad(packed[g].data(), side, side, static_cast<int>(i), &x, &y, &q, 0);
         // stb's quad is y-down from the baseline; ours is y-up, uv v from the bottom of the atlas.
-        a.glyphs[static_cast<char32_t>(ranges[r].first + i)] =
+        a.glyphs[static_cast<char32_t>(groups[g][i])] =
             Glyph{q.x0, -q.y1, q.x1, -q.y0, q.s0, 1 - q.t1, q.s1, 1 - q.t0, x};
       }
     }

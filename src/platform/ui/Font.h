@@ -1,7 +1,9 @@
 #pragma once
 // TrueType fonts for the UI (DejaVu Sans, regular and bold). Metrics work
 // without a GL context, so text can be laid out headless; glyph atlases are
-// baked per pixel size on first use (Latin-1 and Latin Extended-A).
+// baked per pixel size on first use (Latin-1, Latin Extended-A and a few
+// typographic punctuation marks: dashes, curly quotes, the bullet and the
+// ellipsis). Anything else is drawn as "?".
 
 #include <cstdint>
 #include <map>
@@ -33,6 +35,11 @@ class Font {
   float lineHeight(float px) const;
   float advance(char32_t c, float px) const;
   float width(std::u32string_view s, float px) const;
+
+  // Whether `c` is among the characters baked into every atlas.
+  static bool baked(char32_t c);
+  // Whether this font draws `c`: baked, and present in the face.
+  bool draws(char32_t c) const;
 
   // One baked glyph: the quad relative to the pen on the baseline (y up), its atlas uv and advance.
   struct Glyph {

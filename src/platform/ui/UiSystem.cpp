@@ -151,7 +151,7 @@ void UiSystem::pressKeys(const Input& input) {
   bool holdControls = false;
   auto collect = [&](GameObject& o) {
     for (Button* b : o.getComponents<Button>()) {
-      if (!b->enabled()) continue;
+      if (!b->enabled() || coveredByAnotherCanvas(*b)) continue;
       if (!b->shortcutKeys.empty()) buttons.push_back(b);
       if (b->isHoldControl() && b->interactable()) holdControls = true;
     }
@@ -173,6 +173,21 @@ void UiSystem::pressKeys(const Input& input) {
     }
     if (!shortcut && !holdControls) navigate(key);
   }
+}
+
+GameObject* UiSystem::canvasRootOf(GameObject& object) {
+  GameObject* root = nullptr;
+  for (Transform* t = &object.transform(); t; t = t->parent())
+    if (t->gameObject().getComponent<Canvas>()) root = &t->gameObject();
+  return root;
+}
+
+bool UiSystem::coveredByAnotherCanvas(Selectable& control) const {
+  // Keys are kept off a control exactly where a press at its centre would be:
+  // a cover on a canvas above it (an advert break, a card) takes both.
+  GameObject* hit = raycast(screenRectOf(control.gameObject()).centre());
+  if (!hit || controlOf(hit) == &control) return false;
+  return canvasRootOf(*hit) != canvasRootOf(control.gameObject());
 }
 
 void UiSystem::holdDown(Selectable& control, const std::string& key) {

@@ -9,7 +9,8 @@
 // the release of that pointer go to the same control. Routing runs in the
 // frame's input step, right after Input has applied the frame's events.
 //
-// Keys: a key that is a shortcut of a live button presses it; the arrow,
+// Keys: a key that is a shortcut of a live button presses it, unless a cover
+// on another canvas above the button would catch a press at its centre; the arrow,
 // confirm and back keys otherwise move and use the focus (UiNavigation.h).
 //
 // Drawing runs in the draw step, after systems added before it (add the
@@ -90,6 +91,9 @@ class UiSystem final : public EngineSystem, public InputListener {
   // A navigation, confirm or back key that no shortcut took; true if it was used.
   bool navigate(const std::string& key);
   void holdDown(Selectable& control, const std::string& key);
+  static GameObject* canvasRootOf(GameObject& object);
+  // Under a press-catching part of another canvas drawn above it.
+  bool coveredByAnotherCanvas(Selectable& control) const;
 
   Engine& engine_;
   Input& input_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiFixture.h"
 
 namespace rr {
@@ -173,6 +175,51 @@ TEST_F(UiButtonTest, ShortcutKeysPressAndClickTheirButton) {
   input.releaseKey("gamepad start");
   step();
   EXPECT_EQ(recorder.calls.size(), 4u) << "a hidden button ignores its keys";
+}
+
+// A cover on a canvas above takes a button's keys exactly where it takes its
+// taps; buttons on the cover's own canvas keep theirs.
+TEST_F(UiButtonTest, ACoverAboveKeepsKeysOffTheButtonsItCovers) {
+  Button& home = button("Home", canvas, 640, 360);
+  home.shortcutKeys = {"h"};
+  home.onClick.bind(recorder.gameObject(), "Pick", 1);
+  Button& corner = button("Corner", canvas, 100, 100, 80, 40);
+  corner.shortcutKeys = {"c"};
+  corner.onClick.bind(recorder.gameObject(), "Pick", 2);
+  GameObject& coverRoot = world().create("Cover");
+  coverRoot.addComponent<Canvas>().sortOrder = 900;
+  GameObject& sheet = box("Sheet", coverRoot, 640, 360, 600, 400);  // over Home, not over Corner
+  sheet.addComponent<UiImage>();
+  Button& close = button("Close", sheet, 500, 300, 60, 40);
+  close.shortcutKeys = {"escape"};
+  close.onClick.bind(recorder.gameObject(), "Pick", 3);
+  const auto tap = [&](const std::string& k) {
+    input.pressKey(k);
+    input.releaseKey(k);
+    step();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {"the key of a covered button", [&] { tap("h"); }, {}},
+      {"a tap on a covered button", [&] { clickAt(home.gameObject()); }, {}},
+      {"the key of a button beside the cover", [&] { tap("c"); }, {"Pick 2"}},
+      {"the key of a button on the cover", [&] { tap("escape"); }, {"Pick 3"}},
+      {"a key once the cover is gone",
+       [&] {
+         coverRoot.setActive(false);
+         tap("h");
+       },
+       {"Pick 1"}},
+  };
+  for (const Case& c : cases) {
+    recorder.calls.clear();
+    c.press();
+    EXPECT_EQ(recorder.calls, c.calls) << c.what;
+  }
 }
 
 TEST_F(UiButtonTest, ABindingToAMissingOperationOrDestroyedTargetLogsAndTheRestStillRun) {
