@@ -316,6 +316,12 @@ try {
   await until('the bike', () => active('PlayerBike'), 10);
   await sleep(1000);
 
+  const fps = await evaluate(`new Promise((resolve) => {
+    let frames = 0; const start = performance.now();
+    const count = () => { ++frames; if (performance.now() - start < 1000) requestAnimationFrame(count); else resolve(frames); };
+    requestAnimationFrame(count);
+  })`);
+  log(`${fps} frames a second in the stage`);
   const before = await bikePosition();
   await send('Runtime.evaluate', { expression: 'document.getElementById("canvas").focus()' });
   await key('rawKeyDown', 'ArrowUp', 'ArrowUp');
@@ -369,7 +375,7 @@ try {
   log(`a damaged store was put aside (${aside[0]}) and the game started afresh`);
   consoleLines.length = 0;
   fs.writeFileSync(path.join(outDir, 'timings.json'),
-                   JSON.stringify({ firstFrameSeconds: firstFrame, menuSeconds: menuAt, bikeMovedMetres: moved }, null, 2));
+                   JSON.stringify({ firstFrameSeconds: firstFrame, menuSeconds: menuAt, stageFramesPerSecond: fps, bikeMovedMetres: moved }, null, 2));
   log('passed');
 } catch (e) {
   exitCode = 1;
