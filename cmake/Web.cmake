@@ -12,7 +12,9 @@ endif()
 # libc++ of this emscripten has no <coroutine> header and no std::bit_cast.
 set(RR_WEB_COMPAT ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
 set(RR_WEB_FLAGS -fexceptions -mtail-call)
-set(RR_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)  # clang has no -Wshadow=local
+# The desktop build checks shadowing (clang has no -Wshadow=local); the
+# experimental coroutines are what this libc++ offers.
+set(RR_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-deprecated-experimental-coroutine)
 add_compile_options(${RR_WEB_FLAGS} "SHELL:-include ${RR_WEB_COMPAT}/LibcxxCompat.h")
 include_directories(BEFORE SYSTEM ${RR_WEB_COMPAT})
 
