@@ -1,6 +1,7 @@
 // The browser build's smoke test (run by scripts/web-smoke): serves build/web
 // on 127.0.0.1, opens it in headless Chromium and drives it through the
-// DevTools protocol the way a player would (taps and keys), checking the
+// DevTools protocol the way a phone player would (taps, a held finger, the
+// motion sensor), checking the
 // game's state through the page's test hook. Exits non-zero on the first
 // failure; screenshots land in the output folder.
 //
@@ -200,10 +201,6 @@ async function tapAt(path, where) {
   await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await sleep(120);
 }
-async function key(type, name, code) {
-  await send('Input.dispatchKeyEvent', { type, key: name, code, windowsVirtualKeyCode: code === 'ArrowUp' ? 38 : 0,
-                                         nativeVirtualKeyCode: code === 'ArrowUp' ? 38 : 0 });
-}
 async function bikePosition() {
   const r = await probe('print object PlayerBike/Body');
   if (!r || !r.position) fail('no bike: ' + JSON.stringify(r));
@@ -323,18 +320,19 @@ try {
   })`);
   log(`${fps} frames a second in the stage`);
   const before = await bikePosition();
-  await send('Runtime.evaluate', { expression: 'document.getElementById("canvas").focus()' });
-  await key('rawKeyDown', 'ArrowUp', 'ArrowUp');
-  const rideStart = Date.now();
-  while (Date.now() - rideStart < 3000) {
-    await sleep(250);
-    await key('rawKeyDown', 'ArrowUp', 'ArrowUp');  // held: the browser repeats it
-  }
+  // The HUD's throttle held under a finger for three seconds.
+  const gas = await probe('where Throttle');
+  if (!gas || gas.failed) fail('no throttle button');
+  const ratio = await evaluate('window.devicePixelRatio || 1');
+  const finger = [{ x: (gas.x + gas.width / 2) / ratio, y: (gas.y + gas.height / 2) / ratio, id: 2,
+                    radiusX: 4, radiusY: 4, force: 1 }];
+  await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: finger });
+  await sleep(3000);
   const after = await bikePosition();
   await screenshot('ride.png');
-  await key('keyUp', 'ArrowUp', 'ArrowUp');
+  await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   const moved = Math.hypot(after[0] - before[0], after[1] - before[1], after[2] - before[2]);
-  log(`bike moved ${moved.toFixed(1)} m in 3 s of throttle`);
+  log(`bike moved ${moved.toFixed(1)} m in 3 s of the throttle held by touch`);
   if (moved < 0.5) fail(`the bike moved only ${moved.toFixed(2)} m`);
 
   await tapUntil('Pause', 'the pause panel', () => active('LevelPausePanel'), 15);
