@@ -1,9 +1,8 @@
 // The browser build's smoke test (run by scripts/web-smoke): serves build/web
 // on 127.0.0.1, opens it in headless Chromium and drives it through the
 // DevTools protocol the way a phone player would (taps, a held finger, the
-// motion sensor), checking the
-// game's state through the page's test hook. Exits non-zero on the first
-// failure; screenshots land in the output folder.
+// motion sensor), checking the game's state through the page's test hook.
+// Exits non-zero on the first failure; screenshots land in the output folder.
 //
 //   node web-smoke.mjs WEB_DIR OUT_DIR CHROMIUM [extra Chromium flags...]
 
