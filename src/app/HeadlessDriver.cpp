@@ -22,6 +22,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/render/Gl.h"
+#include "session/GameManager.h"
+#include "session/PrefKeys.h"
 
 namespace rr {
 namespace {
@@ -305,8 +307,28 @@ int HeadlessDriver::cmdReplay(const std::vector<std::string>& w, int n) {
   const RecordingLoad loaded = loadRecording(w[1]);
   if (!loaded.recording) return fail(n, loaded.error);
   const RideRecording& r = *loaded.recording;
-  const ReplayReport report =
-      replayRecordingIn(engine_, r, setupOf(r));
+  // The ride writes the choices it rides with and pays its coins; the store
+  // is given back as it was, so a replay leaves no progress behind.
+  Preferences& store = engine_.prefs();
+  struct Kept {
+    std::string_view key;
+    PrefKind kind;
+    int i;
+    float f;
+  };
+  std::vector<Kept> kept;
+  for (std::string_view key :
+       {keys::kMyLevel, keys::kMyStage, keys::kBikeNumber, keys::kControl, keys::kTotalCoins})
+    kept.push_back({key, store.kindOf(key), store.getInt(key), store.getFloat(key)});
+  const ReplayReport report = replayRecordingIn(engine_, r, setupOf(r));
+  // A finished replay unlocks nothing either: the completion it scheduled is called off.
+  if (GameManager* gm = GameManager::instance.get()) gm->cancelInvoke("levelComplete");
+  for (const Kept& k : kept) {
+    if (k.kind == PrefKind::kFloat)
+      store.setFloat(k.key, k.f);
+    else if (k.kind == PrefKind::kInt || store.kindOf(k.key) != PrefKind::kNone)
+      store.setInt(k.key, k.i);  // a key the replay added reads 0 again, as before
+  }
   if (!report.error.empty()) return fail(n, report.error);
   json j{{"line", n},
          {"replay", w[1]},
@@ -357,8 +379,20 @@ int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const st
     if (seen != w[2]) return fail(n, "expected scene '" + w[2] + "', saw '" + seen + "'");
     return 0;
   }
+  if (what == "pref" && w.size() == 5 && (w[3] == "above" || w[3] == "below")) {
+    auto bound = toNumber(w[4]);
+    if (!bound) return usage(n, "expect pref needs a number, not '" + w[4] + "'");
+    Preferences& prefs = engine_.prefs();
+    const double seen = prefs.kindOf(w[2]) == PrefKind::kFloat
+                            ? static_cast<double>(prefs.getFloat(w[2]))
+                            : static_cast<double>(prefs.getInt(w[2]));
+    if (w[3] == "above" ? !(seen > *bound) : !(seen < *bound))
+      return fail(n, "expected pref " + w[2] + " " + w[3] + " " + w[4] + ", saw " +
+                         prefJson(prefs, w[2], n)["value"].dump());
+    return 0;
+  }
   if (what == "pref") {
-    if (w.size() != 4) return usage(n, "expect pref KEY VALUE");
+    if (w.size() != 4) return usage(n, "expect pref KEY VALUE | expect pref KEY above|below VALUE");
     auto want = toNumber(w[3]);
     if (!want) return usage(n, "expect pref needs a number, not '" + w[3] + "'");
     Preferences& prefs = engine_.prefs();

@@ -74,6 +74,7 @@ bool RideRun::load(const RideSetup& setup, std::string* error) {
   prefs.setInt(keys::kBikeNumber, setup.bike);
   prefs.setInt(keys::kControl, setup.tiltSteering ? 1 : 0);
   coinsAtStart_ = prefs.getInt(keys::kTotalCoins);
+  countsAsPlay_ = setup.countsAsPlay;
   Motorcycle_Controller::controlTap = this;
   collide::isFrontWheel = setup.frontContact;
   collide::isrearWheel = setup.rearContact;
@@ -189,7 +190,14 @@ ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording,
 }
 
 RideSetup setupOf(const RideRecording& r) {
-  return {r.environment, r.stage, r.bike, r.frontContact, r.rearContact, r.tiltSteering};
+  RideSetup setup;
+  setup.environment = r.environment;
+  setup.stage = r.stage;
+  setup.bike = r.bike;
+  setup.frontContact = r.frontContact;
+  setup.rearContact = r.rearContact;
+  setup.tiltSteering = r.tiltSteering;
+  return setup;
 }
 
 std::string stepsAsSeconds(int steps) {

@@ -31,6 +31,9 @@ struct RideSetup {
   bool frontContact = true;
   bool rearContact = true;
   bool tiltSteering = false;  // stored as "control" (1, else 0)
+  // Rides of the stage tools and replays set no bests and leave no ghost;
+  // a ride that stands for the player's own (in tests) does.
+  bool countsAsPlay = false;
 };
 
 // The setup that replays `recording`.
@@ -66,6 +69,7 @@ class RideRun final : public ControlTap {
 
   void controlsRead(BikeControls& controls) override { controls = current_.controls; }
   void jumpPressed() override {}
+  bool countsAsPlay() const override { return countsAsPlay_; }
 
  private:
   RideRun() = default;
@@ -78,6 +82,7 @@ class RideRun final : public ControlTap {
   int finishStep_ = -1;
   int crashStep_ = -1;
   int coinsAtStart_ = 0;
+  bool countsAsPlay_ = false;
   std::vector<TrailPoint> trail_;
 };
 

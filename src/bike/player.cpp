@@ -19,6 +19,7 @@
 #include "session/BodyTrigger.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
+#include "session/OverAllGameMannager.h"
 
 namespace rr {
 
@@ -29,6 +30,7 @@ namespace {
 constexpr float kBreakableMass = 100;
 constexpr Vector3 kBreakableImpulse{10000, 0, 0};  // N·s along +x
 constexpr float kBreakableLifetime = 5;            // s
+constexpr float kFailDelay = 3;                    // s from the crash to "Failed"
 
 const GameObject& rootOf(const GameObject& o) {
   const Transform* t = &o.transform();
@@ -44,8 +46,20 @@ void player::Failed() {
   if (GameManager* gm = GameManager::instance.get()) gm->call("levelFailed");
 }
 
-bool player::crashesOn(const GameObject& other) {
-  return !Motorcycle_Controller::crash &&
+void player::crashNow() {
+  if (!Motorcycle_Controller::crash) bikeCrash();
+}
+
+void player::onDestroyed() { cancelInvoke("Failed"); }
+
+bool player::carriedBy(const GameObject& other) const {
+  for (const Transform* t = transform().parent(); t; t = t->parent())
+    if (&t->gameObject() == &other) return true;
+  return false;
+}
+
+bool player::crashesOn(const GameObject& other) const {
+  return !Motorcycle_Controller::crash && !carriedBy(other) &&
          rootOf(other).name().find("Bike") == std::string::npos &&
          !other.compareTag("RollingDrums");
 }
@@ -100,6 +114,14 @@ void player::bikeCrash() {
   if (GameManager* gm = GameManager::instance.get()) {
     if (gm->HUDPanel) gm->HUDPanel->setActive(false);
     gm->isCompleted = true;
+    // The ride fails as after the rider's own crash: the clock stops and the
+    // fail panel follows. After the finish the ride keeps that ending.
+    if (prefs().getInt("MyMode") == 1)
+      if (OverAllGameMannager* clock = OverAllGameMannager::OA_GM.get()) {
+        clock->GameStart = false;
+        clock->Timmer = false;
+      }
+    if (gm->claimEnding(GameManager::Ending::kCrashed)) invoke("Failed", kFailDelay);
   }
 
   // Each joint only while it still exists; destroying at once lets the rider

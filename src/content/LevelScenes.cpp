@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/BestsContent.h"
 #include "content/CameraRig.h"
 #include "content/PhotoCapture.h"
 #include "content/UiWidgets.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "session/CheckpointsHandler.h"
+#include "session/FallGuard.h"
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
 #include "session/PrefKeys.h"
@@ -126,11 +128,6 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
       flatButton(world, "Jump", hud, {1, 0}, {-40, 180}, {150, 90}, "JUMP", kControlColour, 24);
   jump.onClick.bind(manager, "jump");
   jump.shortcutKeys = {"space", "gamepad y"};
-  Button& pause =
-      flatButton(world, "Pause", hud, {1, 1}, {-30, -30}, {80, 80}, "II", kControlColour, 32);
-  pause.onClick.bind(manager, "OnClickBtnSoundFunction");
-  pause.onClick.bind(manager, "PauseBtnFunction");
-  pause.shortcutKeys = {"escape", "gamepad start"};
 
   // Top left: the stage counter.
   GameObject& badge = uiObject(world, "LevelBadge", hud, {0, 1}, {30, -30}, {150, 80});
@@ -149,9 +146,21 @@ void buildHud(World& world, GameObject& canvas, GameManager& gm, GameObject& man
   bar.fillColor = {kAccent.r, kAccent.g, kAccent.b, 1};
   bar.handleColor = {1, 1, 1, 0};
   gm.slider = bar;
+}
+
+// Beside the HUD, not in it: hiding the controls (a carrier, a crash) neither
+// stops the clock nor takes the way to the pause away.
+void buildPauseAndClock(World& world, GameObject& canvas, GameManager& gm, GameObject& manager) {
+  Button& pause =
+      flatButton(world, "Pause", canvas, {1, 1}, {-30, -30}, {80, 80}, "II", kControlColour, 32);
+  pause.onClick.bind(manager, "OnClickBtnSoundFunction");
+  pause.onClick.bind(manager, "PauseBtnFunction");
+  pause.shortcutKeys = {"escape", "gamepad start"};
+  pause.gameObject().setActive(false);
+  gm.PauseButton = pause.gameObject();
 
   // The countdown display of the timed mode, under the bar.
-  GameObject& timer = uiObject(world, "Timmer", hud, {0.5f, 1}, {0, -95}, {200, 50});
+  GameObject& timer = uiObject(world, "Timmer", canvas, {0.5f, 1}, {0, -95}, {200, 50});
   timer.addComponent<UiImage>().color = kControlColour;
   Text& timeLeft = label(world, timer, "", 36, UiColor::white(), "timertext");
   timer.addComponent<Timer>().timertext = timeLeft;
@@ -239,7 +248,8 @@ void restartAndHome(World& world, GameObject& box, GameObject& manager) {
 }
 
 void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameObject& manager,
-                        const std::string& environment, int stage) {
+                        const std::string& environment, std::string_view scene, int stage,
+                        int stageCoins) {
   GameObject& panel = world.create("LevelCompletepanel", &canvas.transform());
   GameObject& box =
       outcomeBox(world, panel, "STAGE COMPLETE", "STAGE " + std::to_string(stage + 1) + " CLEARED",
@@ -274,6 +284,7 @@ void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameO
   photo.onClick.bind(manager, "OnClickBtnSoundFunction");
   photo.onClick.bind(camera, "TakePhoto");
   photo.shortcutKeys = {"p"};
+  addRideStats(world, panel, box, scene, stage, stageCoins);
   panel.setActive(false);
   gm.LevelCompletepanel = panel;
 }
@@ -381,7 +392,15 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
 
   if (Renderer* renderer = Renderer::of(world.engine())) stages::applyLook(*renderer, file.look);
   addSun(world, file.look, 0.7f);
-  GameObject& rig = buildCameraRig(world);
+  const int ridden = world.engine().prefs().getInt(keys::kMyStage);
+  // Until the follow camera takes the bike, the picture comes from behind the
+  // stage's start, where following will put it.
+  CameraRigSettings rigAt;
+  const bool rides = ridden >= 0 && static_cast<size_t>(ridden) < file.stages.size();
+  const Vector3 start = rides ? file.stages[static_cast<size_t>(ridden)].start : Vector3{};
+  if (rides) rigAt.position = start + Vector3{0, rigAt.height, -rigAt.distance};
+  GameObject& rig = buildCameraRig(world, rigAt);
+  if (rides) rig.transform().lookAt(start, Vector3::up());
   stages::buildBackdrop(world, file.look);
 
   // LevelManager first: GameManager reads it when it is created.
@@ -389,14 +408,20 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   LevelManager& level = levelObject.addComponent<LevelManager>();
   level.mainCamera = rig;
   level.fogOn = file.look.fogDensity > 0;
+  FallGuard& fallGuard = levelObject.addComponent<FallGuard>();
   GameObject& stageRoot = world.create("Stages");
   for (size_t i = 0; i < file.stages.size(); ++i) {
+    // Only the stage being ridden is built in full; the others keep their
+    // start and finish and build the rest if they are ever shown.
     const stages::BuiltStage built =
-        stages::buildStage(world, file.stages[i], file.look, static_cast<int>(i));
+        static_cast<int>(i) == ridden
+            ? stages::buildStage(world, file.stages[i], file.look, static_cast<int>(i))
+            : stages::buildStageOutline(world, file.stages[i], file.look, static_cast<int>(i));
     built.root->transform().setParent(&stageRoot.transform(), false);
     level.MyLevels.emplace_back(*built.root);
     level.completeObject.emplace_back(*built.finish);
     level.bikePositions.emplace_back(*built.start);
+    fallGuard.lowestGround.push_back(built.lowestGround);
   }
   {
     const int stage = world.engine().prefs().getInt(keys::kMyStage);
@@ -421,9 +446,17 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   GameObject& canvas = world.create("Canvas");
   canvas.addComponent<Canvas>();
   buildHud(world, canvas, gm, manager);
+  buildPauseAndClock(world, canvas, gm, manager);
   buildPausePanel(world, canvas, gm, manager);
-  buildCompletePanel(world, canvas, gm, manager, environmentTitle(sceneName),
-                     world.engine().prefs().getInt(keys::kMyStage));
+  {
+    const int stage = world.engine().prefs().getInt(keys::kMyStage);
+    int coins = 0;
+    if (stage >= 0 && static_cast<size_t>(stage) < file.stages.size())
+      for (const stages::Item& item : file.stages[static_cast<size_t>(stage)].items)
+        coins += item.kind == stages::ItemKind::kCoin ? 1 : 0;
+    buildCompletePanel(world, canvas, gm, manager, environmentTitle(sceneName), sceneName, stage,
+                       coins);
+  }
   buildFailPanel(world, canvas, gm, manager);
   GameObject& fading = world.create("Fading", &canvas.transform());
   fading.addComponent<RectTransform>().stretch();

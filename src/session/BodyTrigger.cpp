@@ -199,6 +199,10 @@ void BodyTrigger::onTriggerEnter(Collider& other) {
 // ---- the finish ------------------------------------------------------------
 
 void BodyTrigger::finishSequence() {
+  // A rider or bike that crashed (or ran out of time) does not finish as well:
+  // the first ending is the ride's.
+  GameManager* gm = GameManager::instance.get();
+  if (gm && !gm->claimEnding(GameManager::Ending::kFinished)) return;
   finish = true;
   stopsss();
   Motorcycle_Controller::isControllable = false;
@@ -206,7 +210,6 @@ void BodyTrigger::finishSequence() {
     c->rearWheel->setFreezeRotation(true);
     c->rearWheel->setAngularVelocity(Vector3::zero());
   }
-  GameManager* gm = GameManager::instance.get();
   if (gm && gm->HUDPanel) gm->HUDPanel->setActive(false);
   stopClockInTimedMode();
   if (MyMusicMannager* music = MyMusicMannager::OA_MM.get()) music->FinalPointSoundFunction();
@@ -265,7 +268,9 @@ void BodyTrigger::crashSequence(GameObject& other) {
       if (!OverAllGameMannager::OA_GM) return;
       stopClockInTimedMode();
     }
-    invoke("Failed", kFailDelay);
+    // After the finish (or a time-out) the rider may still tumble, but the
+    // ride has its ending already.
+    if (gm->claimEnding(GameManager::Ending::kCrashed)) invoke("Failed", kFailDelay);
   }();
 
   if (Motorcycle_Controller* live = Motorcycle_Controller::instance.get())

@@ -22,6 +22,7 @@
 #include "platform/log/Log.h"
 #include "platform/os/DataFolder.h"
 #include "platform/os/OsServices.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Material.h"
@@ -150,6 +151,10 @@ void GameManager::readStartPosition() {
 }
 
 void GameManager::onCreated() {
+  // A "gravity" volume changes the world's gravity until the bike leaves it;
+  // a ride left inside one (restart, home, a crash) must not hand that on.
+  if (PhysicsWorld* physics = engine().system<PhysicsWorld>())
+    physics->setGravity(PhysicsWorld::kDefaultGravity);
   setActive(LoadingStart, true);
   readStartPosition();
   // Without the stage's content the level manager is already on its way to
@@ -184,6 +189,7 @@ void GameManager::onStart() {
   setServiceVolume(kRidingMusicVolume);
   setActive(LoadingStart, false);
   setActive(HUDPanel, true);
+  setActive(PauseButton, true);
   if (MyCharctarMaterial && !MyCharctarTexture.empty()) {
     const size_t look = indexWithin(prefs().getInt(keys::kCharctarNumber),
                                     MyCharctarTexture.size(), "rider look", log());
@@ -214,7 +220,10 @@ void GameManager::jump() {
   motorcycle->body->addForce(Vector3::up() * kJumpForce, ForceMode::kForce);
 }
 
-void GameManager::Controls(bool onOff) { setActive(HUDPanel, onOff); }
+void GameManager::Controls(bool onOff) {
+  // A carrier that lands a crashed or finished bike gives no controls back.
+  setActive(HUDPanel, onOff && ending_ == Ending::kNone);
+}
 
 void GameManager::EnableCharacter() {
   if (!playerBike) return;
@@ -265,7 +274,9 @@ void GameManager::PauseBtnFunction() {
   setBodyKinematic(true);
   if (MyGamePlayAnimator) MyGamePlayAnimator->setBool("GamePlayPannel", false);
   setActive(HUDPanel, false);
+  setActive(PauseButton, false);
   setClockRunning(false);
+  paused_ = true;
   if (prefs().getInt(keys::kPauseInterAd) != 0) {
     prefs().setInt(keys::kPauseInterAd, 0);
     PauseAfterAdShowFun();
@@ -291,10 +302,19 @@ void GameManager::ResumeBtnFunction() {
   setServiceVolume(kRidingMusicVolume);
   setBodyKinematic(false);
   setActive(LevelPausePanel, false);
-  setActive(HUDPanel, true);
+  // After a finish or a crash the controls and the clock stay off; only the
+  // way to the pause comes back until the ending's panel opens.
+  const bool riding = ending_ == Ending::kNone;
+  if (riding) setActive(HUDPanel, true);
+  setActive(PauseButton, true);
   setPanelBools(true, false, false, false);
   hideLargeBanner();
-  setClockRunning(true);
+  if (riding) setClockRunning(true);
+  paused_ = false;
+  if (void (GameManager::*held)() = heldEnding_) {
+    heldEnding_ = nullptr;
+    (this->*held)();
+  }
 }
 
 void GameManager::Buttonsargs(std::string btnName) {
@@ -336,7 +356,24 @@ void GameManager::requestRewardedVideo(int code) {
 // ---------------------------------------------------------------------------
 // Ride endings.
 
+bool GameManager::claimEnding(Ending ending) {
+  if (ending_ == Ending::kNone) ending_ = ending;
+  return ending_ == ending;
+}
+
+bool GameManager::takeEndingTurn(Ending ending, void (GameManager::*operation)()) {
+  if (!claimEnding(ending) || endingPanelAsked_) return false;
+  if (paused_) {
+    heldEnding_ = operation;
+    return false;
+  }
+  endingPanelAsked_ = true;
+  setActive(PauseButton, false);
+  return true;
+}
+
 void GameManager::levelComplete() {
+  if (!takeEndingTurn(Ending::kFinished, &GameManager::levelComplete)) return;
   setServiceVolume(prefs().getFloat(keys::kMyMusicValue));
   requestInterstitialThen(7, &GameManager::CompleteAfterAdsShowFun);
   unlockProgress();
@@ -360,6 +397,7 @@ void GameManager::CompleteAfterAdsShowFun() {
 }
 
 void GameManager::levelFailed() {
+  if (!takeEndingTurn(Ending::kCrashed, &GameManager::levelFailed)) return;
   setServiceVolume(prefs().getFloat(keys::kMyMusicValue));
   if (MyGamePlayAnimator) MyGamePlayAnimator->setBool("GamePlayPannel", false);
   requestInterstitialThen(6, &GameManager::FailLevelAfterAdShowFun);
@@ -373,6 +411,7 @@ void GameManager::FailLevelAfterAdShowFun() {
 }
 
 void GameManager::levelFailedForTime() {
+  if (!takeEndingTurn(Ending::kTimeUp, &GameManager::levelFailedForTime)) return;
   setBodyKinematic(true);
   setServiceVolume(prefs().getFloat(keys::kMyMusicValue));
   if (MyGamePlayAnimator) MyGamePlayAnimator->setBool("GamePlayPannel", false);
@@ -398,6 +437,10 @@ void GameManager::ExteraTimeBtnFunOrg() {
 }
 
 void GameManager::ExteraTimeBtnFuntion() {
+  if (ending_ == Ending::kTimeUp) {  // the ride goes on
+    ending_ = Ending::kNone;
+    endingPanelAsked_ = false;
+  }
   if (OverAllGameMannager* session = OverAllGameMannager::OA_GM.get()) {
     // miliSec stays at or below 0 after a time-out, so the first frame counts
     // a second off at once: 1:10 shows as 1:9 and lasts 70 seconds.
@@ -409,6 +452,7 @@ void GameManager::ExteraTimeBtnFuntion() {
   setActive(LevelFailedPanel, false);
   setButtonLive(ExteraTimeBtn, true);
   setActive(HUDPanel, true);
+  setActive(PauseButton, true);
   setPanelBools(true, false, false, false);
   hideLargeBanner();
   setClockRunning(true);

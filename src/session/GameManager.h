@@ -68,6 +68,19 @@ class GameManager : public BehaviourOf<GameManager> {
   Ref<GameObject> SkipLevelBtn;
   Ref<Slider> MyMusicSlider;
   Ref<Slider> MySoundSlider;
+  // The pause button. It sits beside the HUD, not in it, so it stays
+  // reachable while the controls are hidden (a carrier, a crash) until a
+  // panel comes up.
+  Ref<GameObject> PauseButton;
+
+  // How the ride ends. The first ending claims the ride and any later one is
+  // ignored: a crash after the finish, a finish after a crash, a time-out
+  // after either. Extra time after a time-out gives the ride back.
+  enum class Ending { kNone, kFinished, kCrashed, kTimeUp };
+  // Claims the ride for `ending` when it has none yet; true when the ride's
+  // ending is (now) `ending`.
+  bool claimEnding(Ending ending);
+  Ending ending() const { return ending_; }
 
   // Controls.
   void isThrottledefine(bool forward);
@@ -136,6 +149,15 @@ class GameManager : public BehaviourOf<GameManager> {
   void loadlevel();
   // The delayed call NextBtn leaves when it had nothing to load.
   void LeaveStuckLoadingCover();
+  // True when `ending` may ask for its panel now. False when the ride ended
+  // otherwise or the panel was asked for already; while the ride is paused,
+  // the ending is held and runs when the ride resumes.
+  bool takeEndingTurn(Ending ending, void (GameManager::*operation)());
+
+  Ending ending_ = Ending::kNone;
+  bool endingPanelAsked_ = false;
+  bool paused_ = false;
+  void (GameManager::*heldEnding_)() = nullptr;  // arrived while paused
 };
 
 }  // namespace rr

@@ -8,6 +8,7 @@
 #include "bike/StableBikeLevel9Disable.h"
 #include "bike/player.h"
 #include "platform/audio/AudioSource.h"
+#include "session/OverAllGameMannager.h"
 
 namespace rr::test {
 namespace {
@@ -54,6 +55,32 @@ TEST_F(PlayerTest, TouchingAnythingButABikeOrRollingDrumsCrashesTheBike) {
     EXPECT_TRUE(log().contains("Body is in collision with Wall"));
     EXPECT_EQ(Motorcycle_Controller::crash, k.crashes);
   }
+}
+
+TEST_F(PlayerTest, TheDeckOfTheCarrierTheBikeRidesOnIsNoObstacle) {
+  GameObject& stage = world().create("Stage3");
+  GameObject& deck = thing("Carrier", "Untagged", &stage.transform());
+  bike->transform().setParent(&deck.transform(), true);
+  touch(deck);
+  EXPECT_FALSE(Motorcycle_Controller::crash) << "boarded: the frame settles on the deck";
+  bike->transform().setParent(nullptr, true);
+  touch(deck);
+  EXPECT_TRUE(Motorcycle_Controller::crash) << "off board, the deck is like any other thing";
+}
+
+TEST_F(PlayerTest, TheCrashSchedulesTheFailureAndStopsTheTimedClock) {
+  GameManager::instance->HUDPanel = world().create("HUDPanel");
+  auto& clock = world().create("OverAllGameMannager").addComponent<OverAllGameMannager>();
+  clock.GameStart = clock.Timmer = true;
+  prefs().setInt("MyMode", 1);
+  touch(thing("Wall", "Untagged"));
+  EXPECT_FALSE(clock.GameStart || clock.Timmer);
+  EXPECT_TRUE(sensor().isInvoking("Failed"));
+  simulate(2.9);
+  EXPECT_TRUE(sensor().isInvoking("Failed"));
+  simulate(0.2);
+  EXPECT_FALSE(sensor().isInvoking("Failed"));
+  OverAllGameMannager::OA_GM.reset();
 }
 
 TEST_F(PlayerTest, TheCrashReleasesTheRiderSilencesTheMotorAndHappensOnce) {

@@ -150,12 +150,11 @@ TEST_F(BodyTriggerTest, WithoutAHudTheFailureIsNotScheduledButTheSoundsPlay) {
   EXPECT_TRUE(rider(c).bonesCrackSC->isPlaying());
 }
 
-TEST_F(BodyTriggerTest, TheFinishRunsEvenAfterACrashAndStopsTheTimedClock) {
+TEST_F(BodyTriggerTest, TheFinishStopsTheTimedClockAndALaterCrashFailsNothing) {
   Motorcycle_Controller& c = heldBike();
   auto& clock = world().create("OverAllGameMannager").addComponent<OverAllGameMannager>();
   clock.GameStart = clock.Timmer = true;
   prefs().setInt("MyMode", 1);
-  rider(c).onTriggerEnter(thing("Untagged"));
   rider(c).onTriggerEnter(thing("Complete"));
 
   EXPECT_TRUE(BodyTrigger::finish);
@@ -170,6 +169,20 @@ TEST_F(BodyTriggerTest, TheFinishRunsEvenAfterACrashAndStopsTheTimedClock) {
   EXPECT_TRUE(GameManager::instance->isInvoking("levelComplete"));
   simulate(0.2);
   EXPECT_FALSE(GameManager::instance->isInvoking("levelComplete"));
+
+  // The finish and a crash after it: the rider falls, but the ride stays finished.
+  rider(c).onTriggerEnter(thing("Untagged"));
+  EXPECT_TRUE(Motorcycle_Controller::crash);
+  EXPECT_FALSE(rider(c).isInvoking("Failed"));
+}
+
+TEST_F(BodyTriggerTest, AfterACrashTheFinishDoesNothing) {
+  Motorcycle_Controller& c = heldBike();
+  rider(c).onTriggerEnter(thing("Untagged"));
+  rider(c).onTriggerEnter(thing("Complete"));
+  EXPECT_FALSE(BodyTrigger::finish);
+  EXPECT_FALSE(GameManager::instance->isInvoking("levelComplete"));
+  EXPECT_TRUE(rider(c).isInvoking("Failed"));
 }
 
 TEST_F(BodyTriggerTest, AfterACrashTheCameraClosesInOnTheRider) {

@@ -38,9 +38,10 @@ TEST_F(LevelOutcomeTest, CompletingAStageUnlocksTheNextAndPastEachThresholdTheNe
       {2, 15, "lockedStageDesert16", 3}, {3, 18, "lockedStageSnow19", -1},
       {3, 19, "lockedStageSnow20", 0},
   };
-  loadLevel();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stageKey);
+    prefs().setInt(keys::kMyStage, 0);
+    loadLevel();  // a ride completes once
     for (int e = 0; e < keys::kEnvironmentCount; ++e) prefs().setInt(keys::lockedLevel(e), 0);
     prefs().setInt(keys::kMyLevel, c.environment);
     prefs().setInt(keys::kMyStage, c.stage);
@@ -100,6 +101,40 @@ TEST_F(LevelOutcomeTest, EachEndingOpensItsPanelOnlyAfterItsInterstitial) {
     EXPECT_TRUE(panels().getBool(c.panelBool));
     EXPECT_EQ(gm().ExteraTimeBtn->activeSelf(), c.extraTimeShown);
     EXPECT_EQ(gm().SkipLevelBtn->activeSelf(), c.skipShown);
+  }
+}
+
+TEST_F(LevelOutcomeTest, TheFirstEndingGetsTheOnlyAdvertAndPanel) {
+  struct Case {
+    const char* first;
+    const char* later;
+    int code;
+    const char* panel;
+    const char* otherPanel;
+    bool unlocks;
+  };
+  const Case cases[] = {
+      {"levelComplete", "levelFailed", 7, "LevelCompletepanel", "LevelFailedPanel", true},
+      {"levelFailed", "levelComplete", 6, "LevelFailedPanel", "LevelCompletepanel", false},
+  };
+  useAdverts();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    prefs().setInt(keys::lockedStage(0, 1), 0);
+    loadLevel();
+    gm().call(c.first);
+    const size_t asked = net->pendingLoads<ads::InterstitialAd>();
+    gm().call(c.later);
+    gm().levelFailedForTime();
+    gm().call(c.first);
+    EXPECT_EQ(net->pendingLoads<ads::InterstitialAd>(), asked) << "no second advert";
+    EXPECT_EQ(prefs().getInt(keys::kInterstialAdType), c.code);
+    EXPECT_FALSE(bikeBody().isKinematic()) << "the time-out did not run";
+    showInterstitial()->close();
+    step();
+    EXPECT_TRUE(world().find(c.panel));
+    EXPECT_FALSE(world().find(c.otherPanel));
+    EXPECT_EQ(prefs().getInt(keys::lockedStage(0, 1)) == keys::kUnlocked, c.unlocks);
   }
 }
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "content/stages/StageBuilder.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/ShapeColliders.h"
 #include "session/BodyTrigger.h"
 
 namespace rr {
@@ -36,7 +39,52 @@ bool overlaps(const Box& a, const Box& b) {
          a.lo.z < b.hi.z && b.lo.z < a.hi.z;
 }
 
+// Metres over a pit's floor that its ending must reach down into: a bike at
+// rest on the floor has its frame and its rider in there.
+constexpr float kRestingFrame = 1.f;
+
 }  // namespace
+
+std::vector<std::string> checkPits(const GameObject& root, const stages::Stage& stage,
+                                   const stages::Look& look) {
+  // The x ranges of the ending volumes that reach down to a resting bike's
+  // frame height over `floor`.
+  std::vector<std::pair<float, float>> endings;
+  const auto endingsOver = [&](float floor) {
+    endings.clear();
+    for (const BoxCollider* box : root.getComponentsInChildren<BoxCollider>(true)) {
+      const GameObject& o = box->gameObject();
+      if (!box->isTrigger() || (o.tag() != "Water" && BodyTrigger::isKnownTag(o.tag()))) continue;
+      const Box b = around(o.transform().position() + box->center(), box->size());
+      if (b.lo.y <= floor + kRestingFrame && b.hi.y >= floor && b.lo.z <= 0 && b.hi.z >= 0)
+        endings.emplace_back(b.lo.x, b.hi.x);
+    }
+    std::sort(endings.begin(), endings.end());
+  };
+  std::vector<std::string> problems;
+  float x = stage.originX, y = stage.originY;
+  for (const stages::Segment& seg : stage.track) {
+    const float x1 = x + seg.length;
+    if (seg.kind == stages::SegmentKind::kGap) {
+      endingsOver(stages::pitEnding(look, x, x1, std::min(y, y + seg.rise)).floor);
+      float reached = x;  // the pit is covered from its left wall up to here
+      for (const auto& [from, to] : endings)
+        if (from <= reached + 0.01f) reached = std::max(reached, to);
+      if (reached < x1 - 0.01f) {
+        std::ostringstream o;
+        o.precision(1);
+        o << std::fixed << "the pit at x " << x << " to " << x1
+          << " does not end a ride that drops into it: from x " << reached
+          << " a bike can come to rest on its floor (cover the whole pit with \"Water\")";
+        problems.push_back(o.str());
+      }
+    }
+    if (seg.kind == stages::SegmentKind::kRamp || seg.kind == stages::SegmentKind::kGap)
+      y += seg.rise;
+    x = x1;
+  }
+  return problems;
+}
 
 GroundAt groundAt(const stages::Stage& stage, float x) {
   float from = stage.originX, y = stage.originY;

@@ -9,6 +9,10 @@
 #include "content/stages/StageFile.h"
 
 namespace rr {
+class GameObject;
+}
+
+namespace rr {
 
 // Metres: no built shape (ground piece, volume, obstacle) may be longer.
 inline constexpr float kLongestShape = 100.f;
@@ -16,6 +20,13 @@ inline constexpr float kLongestShape = 100.f;
 inline constexpr float kFarthest = 5000.f;
 
 std::vector<std::string> checkStage(const stages::Stage& stage);
+
+// Every gap of a built stage (`root`, from stages::buildStage) ends a ride
+// that drops into it: a volume tagged "Water", or one whose tag the rider
+// does not know, covers the whole pit just over its floor, so no bike comes to
+// rest down there out of sight. One problem per pit without, naming its x.
+std::vector<std::string> checkPits(const GameObject& root, const stages::Stage& stage,
+                                   const stages::Look& look);
 
 // The ground profile's height at x, or nothing over a gap or off the track.
 struct GroundAt {

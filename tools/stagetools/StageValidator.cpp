@@ -27,10 +27,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameRuntime.h"
 #include "app/RideRun.h"
 #include "bike/PhysicsVersion.h"
+#include "content/stages/StageBuilder.h"
 #include "content/stages/StageFile.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "session/RideRecording.h"
 #include "session/Timer.h"
 #include "stagetools/StageChecks.h"
@@ -256,6 +260,14 @@ int run(int argc, char** argv) {
   std::vector<Row> rows;
   std::vector<stages::Stage> data;
   std::vector<std::string> fileProblems;
+  // The pits are checked in the stages as the game builds them.
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("ramprider-validator-" + std::to_string(getpid()));
+  AppOptions options;
+  options.headless = true;
+  options.scratch = true;
+  options.dataDir = scratch;
+  std::optional<GameRuntime> builder(std::in_place, options);
   for (const std::string& e : names) {
     if (!env.empty() && e != env) continue;
     const stages::LoadResult loaded = stages::loadStageFile(stages::stageFilePath(e));
@@ -276,9 +288,23 @@ int run(int argc, char** argv) {
                         [](const stages::Item& it) { return it.kind == stages::ItemKind::kCoin; }));
       const Timer::Limit limit = Timer::limitFor(static_cast<int>(i));
       row.limit = limit.minutes * 60 + limit.seconds;
+      {
+        World& world = builder->engine().world();
+        const stages::BuiltStage built =
+            stages::buildStage(world, list[i], loaded.file->look, static_cast<int>(i));
+        for (std::string& p : checkPits(*built.root, list[i], loaded.file->look))
+          row.problems.push_back(std::move(p));
+        world.destroyImmediate(*built.root);
+      }
       rows.push_back(std::move(row));
       data.push_back(list[i]);
     }
+  }
+
+  builder.reset();
+  {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
   }
 
   std::atomic<size_t> next{0};

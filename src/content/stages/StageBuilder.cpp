@@ -10,6 +10,7 @@
 #include "content/CameraRig.h"
 #include "content/PropTemplates.h"
 #include "content/ReflectiveSurface.h"
+#include "content/stages/StageContent.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -32,6 +33,10 @@ constexpr float kPi = 3.14159265f;
 constexpr float kTurfDepth = 0.45f;  // the top band of a ground piece's face
 constexpr float kTexelMetres = 4.f;  // one texture repeat per this many metres
 constexpr float kPitDepth = 4.f;     // how far a gap's floor lies below the plain
+constexpr float kPitRoom = 3.f;      // at least this far below the gap's lower rim
+// The pit's "Water" stays this far below the lower rim and the plain, clear of
+// the decks that carry the bike across (a ferry's deck rides below the rims).
+constexpr float kPitClearance = 1.f;
 
 struct Point {
   float x, y;
@@ -148,13 +153,36 @@ void groundPiece(World& world, Transform& parent, const std::vector<Point>& worl
   }
 }
 
-// The floor of a gap, well below the plain: touching it ends the ride.
-void pit(World& world, Transform& parent, float x0, float x1, const Look& look, int serial) {
+}  // namespace
+
+PitEnding pitEnding(const Look& look, float x0, float x1, float lowerRim) {
+  const float floor = std::min(pitTop(look), lowerRim - kPitRoom);
+  return {x0, x1, floor, std::min(lowerRim, look.plainHeight) - kPitClearance};
+}
+
+namespace {
+
+// The floor of a gap, well below the plain, and over it, across the whole
+// pit, a volume tagged "Water": a bike that drops in sinks there (the bike's
+// and the rider's crash) before it can come to rest on the floor out of sight.
+// It stays below the rims and the plain, where jumps, bridges and carriers pass.
+// Returns the floor's top.
+float pit(World& world, Transform& parent, float x0, float x1, float lowerRim, const Look& look,
+          int serial) {
+  const PitEnding e = pitEnding(look, x0, x1, lowerRim);
   const float length = x1 - x0 + 0.2f;
   GameObject& o = visual(world, "Pit" + std::to_string(serial), &parent, Mesh::box(),
-                         lit(look.pitColor, 0.6f, 0.3f), {(x0 + x1) / 2, pitTop(look) - 0.5f, 0}, {},
+                         lit(look.pitColor, 0.6f, 0.3f), {(x0 + x1) / 2, e.floor - 0.5f, 0}, {},
                          {length, 1.f, kTrackWidth});
   o.addComponent<BoxCollider>();
+  GameObject& sink = child(world, "PitDrop" + std::to_string(serial), &parent,
+                           {(x0 + x1) / 2, (e.floor + e.top) / 2, 0});
+  sink.setTag("Water");
+  sink.setLayer(layer::kIgnoreRaycast);
+  BoxCollider& volume = sink.addComponent<BoxCollider>();
+  volume.setTrigger(true);
+  volume.setSize({length, std::max(e.top - e.floor, 0.1f), kTrackWidth});
+  return e.floor;
 }
 
 void finishGate(World& world, Transform& root, Vector3 at, float groundY) {
@@ -455,14 +483,24 @@ GameObject& buildProp(World& world, const Prop& p, Transform* parent) {
   return o;
 }
 
-BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int index) {
-  Log& log = world.engine().log();
-  BuiltStage out;
-  GameObject& root = world.create("Stage" + std::to_string(index));
-  root.setActive(false);
-  out.root = &root;
+namespace {
 
-  // The ground profile, walked left to right.
+// The ground's height where the finish stands, from the track's profile.
+float groundAtFinishOf(const Stage& stage) {
+  float x = stage.originX, y = stage.originY;
+  float groundAtFinish = stage.finish.y;
+  for (const Segment& s : stage.track) {
+    const float x1 = x + s.length;
+    if (s.kind == SegmentKind::kRamp || s.kind == SegmentKind::kGap) y += s.rise;
+    if (stage.finish.x >= x && stage.finish.x <= x1) groundAtFinish = y;
+    x = x1;
+  }
+  return groundAtFinish;
+}
+
+// The lowest top of the track or of a pit's floor, as a whole build finds it
+// while building (for an outline, which builds no pits).
+float lowestGroundOf(const Stage& stage, const Look& look) {
   float lowest = stage.originY;
   {
     float y = stage.originY;
@@ -471,50 +509,88 @@ BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int in
       lowest = std::min(lowest, y);
     }
   }
-  // Every piece reaches below the plain, so the track stands on it like an embankment.
-  const float bottom = std::min(pitTop(look), lowest - 2.f) - 1.f;
-  auto material = lit(Color::white(), 0.15f, 0.08f);
-  material->setMainTexture(generatedTexture(look.groundTexture, log));
-
   float x = stage.originX, y = stage.originY;
-  float groundAtFinish = stage.finish.y;
-  int serial = 0;
   for (const Segment& s : stage.track) {
     const float x1 = x + s.length;
-    switch (s.kind) {
-      case SegmentKind::kFlat:
-        for (float from = x; from < x1 - 1e-3f; from += kMaxPieceLength)
-          groundPiece(world, root.transform(), {{from, y}, {std::min(from + kMaxPieceLength, x1), y}},
-                      bottom, look, material, serial++);
-        break;
-      case SegmentKind::kRamp:
-        groundPiece(world, root.transform(), {{x, y}, {x1, y + s.rise}}, bottom, look, material,
-                    serial++);
-        y += s.rise;
-        break;
-      case SegmentKind::kBump: {
-        std::vector<Point> top;
-        constexpr int kSteps = 8;
-        for (int i = 0; i <= kSteps; ++i) {
-          const float t = static_cast<float>(i) / kSteps;
-          top.push_back({x + t * s.length, y + s.rise * std::sin(kPi * t)});
-        }
-        groundPiece(world, root.transform(), top, bottom, look, material, serial++);
-        break;
-      }
-      case SegmentKind::kGap:
-        pit(world, root.transform(), x, x1, look, serial++);
-        y += s.rise;
-        break;
-    }
-    if (stage.finish.x >= x && stage.finish.x <= x1) groundAtFinish = y;
+    if (s.kind == SegmentKind::kGap)
+      lowest = std::min(lowest, pitEnding(look, x, x1, std::min(y, y + s.rise)).floor);
+    if (s.kind == SegmentKind::kRamp || s.kind == SegmentKind::kGap) y += s.rise;
     x = x1;
   }
+  return lowest;
+}
 
-  GameObject& start = child(world, "Start", &root.transform(), stage.start);
-  out.start = &start;
-  finishGate(world, root.transform(), stage.finish, groundAtFinish);
-  out.finish = root.transform().find("Finish") ? &root.transform().find("Finish")->gameObject() : nullptr;
+enum StageParts : unsigned {
+  kOutline = 1,  // the start and the finish volume
+  kContent = 2,  // the ground, zones, items, obstacles and scenery
+};
+
+// Fills `root` with the parts asked for, in the one order a whole stage is
+// built in (the physics meets its bodies in this order).
+void fillStage(World& world, GameObject& root, const Stage& stage, const Look& look,
+               unsigned parts, BuiltStage& out) {
+  Log& log = world.engine().log();
+  const float groundAtFinish = groundAtFinishOf(stage);
+  if (parts & kContent) {
+    // The ground profile, walked left to right.
+    float lowest = stage.originY;
+    {
+      float y = stage.originY;
+      for (const Segment& s : stage.track) {
+        y += s.kind == SegmentKind::kBump ? 0 : s.rise;
+        lowest = std::min(lowest, y);
+      }
+    }
+    // Every piece reaches below the plain, so the track stands on it like an embankment.
+    const float bottom = std::min(pitTop(look), lowest - 2.f) - 1.f;
+    out.lowestGround = lowest;
+    auto material = lit(Color::white(), 0.15f, 0.08f);
+    material->setMainTexture(generatedTexture(look.groundTexture, log));
+
+    float x = stage.originX, y = stage.originY;
+    int serial = 0;
+    for (const Segment& s : stage.track) {
+      const float x1 = x + s.length;
+      switch (s.kind) {
+        case SegmentKind::kFlat:
+          for (float from = x; from < x1 - 1e-3f; from += kMaxPieceLength)
+            groundPiece(world, root.transform(),
+                        {{from, y}, {std::min(from + kMaxPieceLength, x1), y}}, bottom, look,
+                        material, serial++);
+          break;
+        case SegmentKind::kRamp:
+          groundPiece(world, root.transform(), {{x, y}, {x1, y + s.rise}}, bottom, look, material,
+                      serial++);
+          y += s.rise;
+          break;
+        case SegmentKind::kBump: {
+          std::vector<Point> top;
+          constexpr int kSteps = 8;
+          for (int i = 0; i <= kSteps; ++i) {
+            const float t = static_cast<float>(i) / kSteps;
+            top.push_back({x + t * s.length, y + s.rise * std::sin(kPi * t)});
+          }
+          groundPiece(world, root.transform(), top, bottom, look, material, serial++);
+          break;
+        }
+        case SegmentKind::kGap:
+          out.lowestGround =
+              std::min(out.lowestGround, pit(world, root.transform(), x, x1,
+                                             std::min(y, y + s.rise), look, serial++));
+          y += s.rise;
+          break;
+      }
+      x = x1;
+    }
+  }
+
+  if (parts & kOutline) {
+    out.start = &child(world, "Start", &root.transform(), stage.start);
+    finishGate(world, root.transform(), stage.finish, groundAtFinish);
+    Transform* finish = root.transform().find("Finish");
+    out.finish = finish ? &finish->gameObject() : nullptr;
+  }
+  if (!(parts & kContent)) return;
   // Just before the line the camera turns to the finish view and the fireworks go up.
   GameObject& fireworks =
       buildFireworks(world, {stage.finish.x, groundAtFinish, 0}, &root.transform());
@@ -530,7 +606,36 @@ BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int in
   GameObject& scenery = world.create("Scenery", &root.transform());
   for (const Prop& p : stage.props) buildProp(world, p, &scenery.transform());
   makeWaterItemsReflective(root, look);
+}
+
+}  // namespace
+
+BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int index) {
+  BuiltStage out;
+  GameObject& root = world.create("Stage" + std::to_string(index));
+  root.setActive(false);
+  out.root = &root;
+  fillStage(world, root, stage, look, kOutline | kContent, out);
   return out;
+}
+
+BuiltStage buildStageOutline(World& world, const Stage& stage, const Look& look, int index) {
+  BuiltStage out;
+  GameObject& root = world.create("Stage" + std::to_string(index));
+  root.setActive(false);
+  out.root = &root;
+  out.lowestGround = lowestGroundOf(stage, look);
+  fillStage(world, root, stage, look, kOutline, out);
+  StageContent& content = root.addComponent<StageContent>();
+  content.stage = stage;
+  content.look = look;
+  return out;
+}
+
+void buildStageContent(World& world, GameObject& root, const Stage& stage, const Look& look) {
+  BuiltStage unused;
+  World::Batch batch(world);  // fields first, then the hooks, as in a whole build
+  fillStage(world, root, stage, look, kContent, unused);
 }
 
 void applyLook(Renderer& renderer, const Look& look) {

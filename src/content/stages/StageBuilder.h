@@ -28,10 +28,26 @@ struct BuiltStage {
   GameObject* root = nullptr;    // "Stage<n>", inactive
   GameObject* start = nullptr;   // "Start": the bike's start position
   GameObject* finish = nullptr;  // "Finish": trigger volume tagged "Complete"
+  float lowestGround = 0;        // metres: the lowest top of the track or of a pit's floor
 };
+
+// What a gap of the track from x0 to x1 is built as below its lower rim (y):
+// the floor's top, and over it a volume tagged "Water" across the whole pit,
+// from the floor up to `top`.
+struct PitEnding {
+  float x0 = 0, x1 = 0;
+  float floor = 0, top = 0;
+};
+PitEnding pitEnding(const Look& look, float x0, float x1, float lowerRim);
 
 // Builds stage `index` under a new inactive root "Stage<index>".
 BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int index);
+// The same root with only its start and finish volume; the rest of the stage
+// is built the first time the root becomes active (a level builds in full
+// only the stage it rides, so a ride does not carry the others).
+BuiltStage buildStageOutline(World& world, const Stage& stage, const Look& look, int index);
+// What the outline leaves out, under `root`.
+void buildStageContent(World& world, GameObject& root, const Stage& stage, const Look& look);
 
 // Sky, ambient light and fog colours (fog stays as the scene leaves it: the
 // level manager switches it on).

@@ -53,7 +53,8 @@ class PhysicsWorld final : public EngineSystem, public WorldObserver {
 
   void stepPhysics(float dt) override;
 
-  // m/s², default (0, −9.81, 0).
+  // m/s², default kDefaultGravity.
+  static constexpr Vector3 kDefaultGravity{0, -9.81f, 0};
   Vector3 gravity() const;
   void setGravity(Vector3 gravity);
 
