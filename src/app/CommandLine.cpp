@@ -1,10 +1,15 @@
 #include "app/CommandLine.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "app/SceneNames.h"
 
 namespace rr {
+
+namespace {
+constexpr double kShortestFrame = 0.0001;
+}  // namespace
 
 const char* usageText() {
   return "usage: ramprider [--data-dir DIR] [--set KEY=VALUE]...\n"
@@ -41,9 +46,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
       if (!value(&v)) return fail("--frame-time needs a number of seconds");
       char* end = nullptr;
       o.frameTime = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end != '\0' || !(o.frameTime > 0) || o.frameTime > 1)
-        return fail("--frame-time needs a number of seconds above 0 and at most 1, not '" + v +
-                    "'");
+      // A frame shorter than a tenth of a millisecond (a denormal, say) would
+      // take the game forever to reach any point in time.
+      if (end == v.c_str() || *end != '\0' || !std::isfinite(o.frameTime) ||
+          o.frameTime < kShortestFrame || o.frameTime > 1)
+        return fail("--frame-time needs a number of seconds from 0.0001 to 1, not '" + v + "'");
     } else if (a == "--scene") {
       if (!value(&o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
     } else if (a == "--stage" || a == "--bike") {

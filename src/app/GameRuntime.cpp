@@ -10,18 +10,26 @@
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
+#include "session/StoredValues.h"
 
 namespace rr {
 
 GameRuntime::GameRuntime(const AppOptions& options) {
   if (!options.scratch) log_.addSink(std::make_unique<StreamLogSink>(stderr));
   dataFolder_ = options.dataDir.empty() ? defaultDataFolder() : options.dataDir;
-  if (ensurePrivateFolder(dataFolder_, log_) && !options.scratch)
-    log_.addSink(std::make_unique<FileLogSink>((dataFolder_ / "ramprider.log").string()));
+  if (ensurePrivateFolder(dataFolder_, log_) && !options.scratch) {
+    const std::filesystem::path logFile = dataFolder_ / "ramprider.log";
+    auto sink = std::make_unique<FileLogSink>(logFile.string());
+    if (sink->isOpen())
+      log_.addSink(std::move(sink));
+    else
+      log_.error("The log file \"" + logFile.string() + "\" is not written (" + sink->error() + ")");
+  }
   if (options.scratch)
     prefs_ = std::make_unique<MemoryPreferences>();
   else
     prefs_ = std::make_unique<SqlitePreferences>(dataFolder_ / "prefs.sqlite", log_);
+  checkStoredValues(*prefs_, log_);
   os_ = std::make_unique<OsServices>(dataFolder_, log_);
   os_->settings().loadFile(assetsFolder() / "settings.json", log_);
   for (const auto& [key, value] : options.settings) os_->settings().setFromText(key, value);

@@ -1,5 +1,6 @@
 #include "app/HeadlessDriver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "app/DriverWords.h"
 #include "app/Monkey.h"
 #include "app/RideRun.h"
 #include "app/SceneNames.h"
@@ -15,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
+#include "platform/os/FileRead.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/render/Screenshot.h"
@@ -31,36 +34,6 @@ namespace {
 
 // Keys in the order written, so lines read naturally and compare as text.
 using json = nlohmann::ordered_json;
-
-std::optional<int> toInt(const std::string& s) {
-  int v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
-std::optional<double> toNumber(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
-// The text after the first `skip` words of a line, without surrounding quotes.
-std::string restOfLine(const std::string& line, int skip) {
-  size_t i = 0;
-  for (int w = 0; w < skip; ++w) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-  }
-  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-  std::string rest = line.substr(i);
-  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
-  if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
-    rest = rest.substr(1, rest.size() - 2);
-  return rest;
-}
 
 // An object by path, active or not: "A/B" is a root-or-anywhere A, then B below it.
 GameObject* findAny(World& world, const std::string& path) {
@@ -98,42 +71,29 @@ json prefJson(Preferences& prefs, const std::string& key, int line) {
 
 }  // namespace
 
-std::vector<std::string> splitWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::string cur;
-  bool quoted = false, any = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if (!quoted && std::isspace(static_cast<unsigned char>(c))) {
-      if (any) words.push_back(std::move(cur));
-      cur.clear();
-      any = false;
-    } else {
-      cur.push_back(c);
-      any = true;
-    }
-  }
-  if (any) words.push_back(std::move(cur));
-  return words;
-}
-
 HeadlessDriver::HeadlessDriver(Engine& engine, std::ostream& out, double frameTime)
     : engine_(engine), out_(out), frameTime_(frameTime) {}
 
 int HeadlessDriver::run(std::istream& script) {
   std::string line;
   int n = 0;
-  while (std::getline(script, line)) {
+  for (LineRead got; (got = readScriptLine(script, line, kMostLineBytes)) != LineRead::kEnd;) {
     ++n;
-    const int status = runLine(line, n);
+    if (got == LineRead::kTooLong)
+      return usage(n, "the line is longer than " + std::to_string(kMostLineBytes) + " bytes");
+    int status = 0;
+    try {
+      status = runLine(line, n);
+    } catch (const std::exception& e) {
+      // A command's argument the game could not take; never a half-written output line.
+      status = usage(n, std::string("the line could not be carried out (") + e.what() + ")");
+    }
     if (status != 0) return status;
     if (!engine_.running()) break;
   }
   out_ << json{{"done", true}, {"lines", n}, {"frames", engine_.frameCount()},
                {"scene", engine_.scenes().activeName()}}
-              .dump()
+              .dump(-1, ' ', false, json::error_handler_t::replace)
        << std::endl;
   return 0;
 }
@@ -143,16 +103,17 @@ void HeadlessDriver::runFrames(int count) {
 }
 
 int HeadlessDriver::fail(int n, const std::string& what) {
-  out_ << json{{"line", n}, {"failed", what}}.dump() << std::endl;
+  out_ << json{{"line", n}, {"failed", what}}.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
   return 1;
 }
 
 int HeadlessDriver::usage(int n, const std::string& what) {
-  out_ << json{{"line", n}, {"error", what}}.dump() << std::endl;
+  out_ << json{{"line", n}, {"error", what}}.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
   return 2;
 }
 
 int HeadlessDriver::runLine(const std::string& line, int n) {
+  if (!isUtf8(line)) return usage(n, "the line is not valid UTF-8 text");
   const std::vector<std::string> w = splitWords(line);
   if (w.empty() || w[0].starts_with('#')) return 0;
   const std::string& cmd = w[0];
@@ -201,7 +162,7 @@ int HeadlessDriver::runLine(const std::string& line, int n) {
       return fail(n, "screenshot needs a GL context: run with --headless --gl");
     if (!saveScreenshot(w[1], engine_.screen().width, engine_.screen().height))
       return fail(n, "could not write the screenshot '" + w[1] + "'");
-    out_ << json{{"line", n}, {"screenshot", w[1]}}.dump() << std::endl;
+    out_ << json{{"line", n}, {"screenshot", w[1]}}.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     return 0;
   }
   if (cmd == "move") {
@@ -312,7 +273,7 @@ int HeadlessDriver::cmdMonkey(const std::vector<std::string>& w, int n) {
   const MonkeyReport r = Monkey(engine_, static_cast<uint64_t>(*seed), frameTime_).run(*frames);
   json j = monkeyJson(r);
   j["line"] = n;
-  out_ << j.dump() << std::endl;
+  out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
   return r.ok ? 0 : 1;
 }
 
@@ -321,6 +282,10 @@ int HeadlessDriver::cmdReplay(const std::vector<std::string>& w, int n) {
   const RecordingLoad loaded = loadRecording(w[1]);
   if (!loaded.recording) return fail(n, loaded.error);
   const RideRecording& r = *loaded.recording;
+  if (const std::string mismatch = recordingMismatch(r); !mismatch.empty())
+    out_ << json{{"line", n}, {"warning", mismatch}}.dump(-1, ' ', false,
+                                                          json::error_handler_t::replace)
+         << std::endl;
   // The ride writes the choices it rides with and pays its coins; the store
   // is given back as it was, so a replay leaves no progress behind.
   Preferences& store = engine_.prefs();
@@ -356,7 +321,7 @@ int HeadlessDriver::cmdReplay(const std::vector<std::string>& w, int n) {
     j["partedAt"] = json{{"step", report.partedAt->step},
                          {"x", report.partedAt->x},
                          {"recordedX", report.recordedThere->x}};
-  out_ << j.dump() << std::endl;
+  out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
   return 0;
 }
 
@@ -378,7 +343,7 @@ int HeadlessDriver::cmdPref(const std::vector<std::string>& w, int n) {
     return usage(n, "pref set needs int or float: pref set KEY int|float VALUE");
   }
   if (w.size() == 3 && w[1] == "get") {
-    out_ << prefJson(prefs, w[2], n).dump() << std::endl;
+    out_ << prefJson(prefs, w[2], n).dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     return 0;
   }
   return usage(n, "pref needs: pref set KEY int|float VALUE, or pref get KEY");
@@ -423,9 +388,13 @@ int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const st
     return 0;
   }
   if (what == "log" || what == "nolog") {
-    const std::string text = restOfLine(line, 2);
+    bool quoted = false;
+    const std::string text = restOfLine(line, 2, &quoted);
     if (text.empty()) return usage(n, "expect " + what + " needs the text of a log line");
-    const bool present = engine_.log().contains(text);
+    const std::vector<LogLine>& history = engine_.log().history();
+    const bool present = std::any_of(history.begin(), history.end(), [&](const LogLine& l) {
+      return sameText(l.text, text, quoted);
+    });
     if (what == "log" && !present) return fail(n, "no log line '" + text + "'");
     if (what == "nolog" && present) return fail(n, "log line '" + text + "' was written");
     return 0;
@@ -436,8 +405,9 @@ int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const st
     if (!o) return fail(n, "no active object '" + w[2] + "'");
     const Text* label = o->getComponent<Text>();
     if (!label) return fail(n, "object '" + w[2] + "' has no text label");
-    const std::string want = restOfLine(line, 3);
-    if (label->text() != want)
+    bool quoted = false;
+    const std::string want = restOfLine(line, 3, &quoted);
+    if (!sameText(label->text(), want, quoted))
       return fail(n, "expected text '" + want + "' on '" + w[2] + "', saw '" + label->text() + "'");
     return 0;
   }
@@ -511,12 +481,12 @@ int HeadlessDriver::cmdPrint(const std::vector<std::string>& w, int n) {
                  {"scene", engine_.scenes().activeName()},
                  {"index", engine_.scenes().activeIndex()},
                  {"controls", controls}}
-                .dump()
+                .dump(-1, ' ', false, json::error_handler_t::replace)
          << std::endl;
     return 0;
   }
   if (w.size() == 3 && w[1] == "pref") {
-    out_ << prefJson(engine_.prefs(), w[2], n).dump() << std::endl;
+    out_ << prefJson(engine_.prefs(), w[2], n).dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     return 0;
   }
   if (w.size() == 3 && w[1] == "object") {
@@ -539,7 +509,7 @@ int HeadlessDriver::cmdPrint(const std::vector<std::string>& w, int n) {
                  {"angularVelocity", body ? vec(body->angularVelocity()) : json()},
                  {"components", comps},
                  {"children", children}}
-                .dump()
+                .dump(-1, ' ', false, json::error_handler_t::replace)
          << std::endl;
     return 0;
   }
@@ -547,7 +517,7 @@ int HeadlessDriver::cmdPrint(const std::vector<std::string>& w, int n) {
     json lines = json::array();
     for (const LogLine& l : engine_.log().history())
       lines.push_back(json{{"level", toString(l.level)}, {"text", l.text}});
-    out_ << json{{"line", n}, {"log", lines}}.dump() << std::endl;
+    out_ << json{{"line", n}, {"log", lines}}.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     return 0;
   }
   return usage(n, "print needs: print scene | print pref KEY | print object PATH | print log");

@@ -4,7 +4,10 @@
 // failed or a command could not be carried out, 2 for an unknown command or a
 // bad argument (the message names the line).
 
+#include <cstddef>
 #include <iosfwd>
+
+#include "app/DriverWords.h"
 #include <string>
 #include <vector>
 
@@ -23,6 +26,8 @@ class HeadlessDriver {
 
   // Longest game time a `scene` command waits for its load to take effect.
   static constexpr double kSceneTimeout = 30.0;
+  // Longest script line read; a longer one is refused (exit 2).
+  static constexpr size_t kMostLineBytes = 64 * 1024;
 
  private:
   void runFrames(int count);
@@ -46,7 +51,5 @@ class HeadlessDriver {
   double frameTime_;
 };
 
-// Splits a script line into words; "double quotes" keep spaces inside a word.
-std::vector<std::string> splitWords(const std::string& line);
 
 }  // namespace rr

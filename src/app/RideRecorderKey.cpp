@@ -98,10 +98,9 @@ void RideRecorderKey::save() {
                 r.environment.c_str(), r.stage, now.year, now.month, now.day, now.hour, now.minute,
                 now.second);
   const std::filesystem::path folder = engine_.os().dataFolder() / "recordings";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
   const std::filesystem::path file = folder / name;
-  if (ec || !writeFileAtomically(file, writeRecording(r), engine_.log())) {
+  if (!ensurePrivateFolder(folder, engine_.log()) ||
+      !writeFileAtomically(file, writeRecording(r), engine_.log())) {
     engine_.log().error("Ride recording: could not save " + file.string());
     return;
   }

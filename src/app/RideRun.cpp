@@ -11,6 +11,8 @@
 
 #include "app/GameRuntime.h"
 #include "bike/Motorcycle_Controller.h"
+#include "bike/PhysicsVersion.h"
+#include "content/stages/StageFile.h"
 #include "bike/collide.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -242,6 +244,23 @@ RideSetup setupOf(const RideRecording& r) {
   setup.rearContact = r.rearContact;
   setup.tiltSteering = r.tiltSteering;
   return setup;
+}
+
+std::string recordingMismatch(const RideRecording& r) {
+  std::string why;
+  const auto add = [&why](const std::string& what) { why += (why.empty() ? "" : "; ") + what; };
+  if (r.physicsVersion != kPhysicsVersion)
+    add("it was recorded with physics version " + std::to_string(r.physicsVersion) +
+        ", this build has " + std::to_string(kPhysicsVersion));
+  std::string error;
+  const std::string hash = stageHashOfFile(stages::stageFilePath(r.environment), r.stage, &error);
+  if (hash.empty())
+    add("its stage cannot be checked (" + error + ")");
+  else if (hash != r.stageHash)
+    add(r.environment + " stage " + std::to_string(r.stage) +
+        " has changed since it was recorded (stage hash " + hash + ", the recording's " +
+        r.stageHash + ")");
+  return why.empty() ? why : "this recording may not ride as recorded: " + why;
 }
 
 std::string stepsAsSeconds(int steps) {

@@ -124,6 +124,11 @@ ReplayReport replayOn(RideRun& run, const RideRecording& recording);
 ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording,
                                const RideSetup& setup);
 
+// Why `recording` may not ride as it was recorded in this build, in one line:
+// made with another physics version, or for stage data that has changed since
+// (or that cannot be read); empty when it matches.
+std::string recordingMismatch(const RideRecording& recording);
+
 // Steps as seconds, "12.34".
 std::string stepsAsSeconds(int steps);
 

@@ -252,14 +252,15 @@ void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameO
                         const std::string& environment, std::string_view scene, int stage,
                         int stageCoins) {
   GameObject& panel = world.create("LevelCompletepanel", &canvas.transform());
+  const long long shown = static_cast<long long>(stage) + 1;  // any stored number reads
   GameObject& box =
-      outcomeBox(world, panel, "STAGE COMPLETE", "STAGE " + std::to_string(stage + 1) + " CLEARED",
+      outcomeBox(world, panel, "STAGE COMPLETE", "STAGE " + std::to_string(shown) + " CLEARED",
                  {0.12f, 0.62f, 0.3f, 1});
   // What the ride opened: three tiles across the middle.
   const std::string tiles[3][2] = {
       {"WORLD", environment},
-      {"CLEARED", "STAGE " + std::to_string(stage + 1)},
-      {"UNLOCKED", stage >= 20 ? std::string("ALL DONE") : "STAGE " + std::to_string(stage + 2)}};
+      {"CLEARED", "STAGE " + std::to_string(shown)},
+      {"UNLOCKED", stage >= 20 ? std::string("ALL DONE") : "STAGE " + std::to_string(shown + 1)}};
   for (int i = 0; i < 3; ++i) {
     const float x = static_cast<float>(i - 1) * 200.f;
     GameObject& tile =
@@ -430,7 +431,9 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
                                  ? file.stages[static_cast<size_t>(stage)].name
                                  : std::string();
     level.canvasIntantiate = titleCard(
-        std::string(environmentTitle(sceneName)) + " - STAGE " + std::to_string(stage + 1), name);
+        std::string(environmentTitle(sceneName)) + " - STAGE " +
+            std::to_string(static_cast<long long>(stage) + 1),  // any stored number reads
+        name);
   }
 
   GameObject& manager = world.create("GameManager");

@@ -120,8 +120,11 @@ void GarageMannager::BuyBtnFunction() {
     if (CoinShortfallNotice* notice = ShortOfCoins.get()) notice->Show(price - coins);
     return;
   }
-  prefs().setInt(keys::kTotalCoins, coins - price);
-  prefs().setInt(keys::lockedBike(v), keys::kUnlocked);
+  {
+    PrefsGroup purchase(prefs());  // the coins go only with the bike
+    prefs().setInt(keys::kTotalCoins, coins - price);
+    prefs().setInt(keys::lockedBike(v), keys::kUnlocked);
+  }
   setActive(SelectBtn, true);
   setActive(BikePrice, false);
   setActive(BuyBtn, false);

@@ -153,8 +153,11 @@ void HumanGarageMannager::BuyBtnFunction() {
     if (CoinShortfallNotice* notice = ShortOfCoins.get()) notice->Show(kPrice - coins);
     return;
   }
-  prefs().setInt(keys::kTotalCoins, coins - kPrice);
-  prefs().setInt(keys::lockedCharctar(v), keys::kUnlocked);
+  {
+    PrefsGroup purchase(prefs());  // the coins go only with the rider
+    prefs().setInt(keys::kTotalCoins, coins - kPrice);
+    prefs().setInt(keys::lockedCharctar(v), keys::kUnlocked);
+  }
   setActive(SelectBtn, true);
   setActive(BikePrice, false);
   setActive(BuyBtn, false);

@@ -386,6 +386,7 @@ void GameManager::unlockProgress() {
   if (environment < 0 || environment >= keys::kEnvironmentCount) return;  // unlocks nothing
   const ProgressRow& row = kProgress[static_cast<size_t>(environment)];
   const int stage = prefs().getInt(keys::kMyStage);
+  PrefsGroup together(prefs());  // the next environment and the next stage, or neither
   if (stage >= row.threshold) prefs().setInt(keys::lockedLevel(row.environmentUnlocked), keys::kUnlocked);
   prefs().setInt(keys::lockedStage(environment, stage + 1), keys::kUnlocked);
 }

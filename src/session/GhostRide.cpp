@@ -1,5 +1,6 @@
 #include "session/GhostRide.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/Time.h"
+#include "platform/os/FileRead.h"
 
 namespace rr {
 namespace {
@@ -23,10 +25,14 @@ const json& field(const json& j, const char* name) {
   return *it;
 }
 
+// A whole number that an int holds; anything else is refused, never narrowed.
 int intField(const json& j, const char* name) {
   const json& v = field(j, name);
-  if (!v.is_number_integer()) throw Failure{std::string("\"") + name + "\" must be a whole number"};
-  return v.get<int>();
+  const bool fits = v.is_number_unsigned() ? v.get<unsigned long long>() <= INT_MAX
+                    : v.is_number_integer() ? v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX
+                                            : false;
+  if (!fits) throw Failure{std::string("\"") + name + "\" must be a whole number"};
+  return static_cast<int>(v.get<long long>());
 }
 
 std::string textField(const json& j, const char* name) {
@@ -101,8 +107,11 @@ std::string writeGhost(const GhostRide& g) {
 
 GhostLoad parseGhost(std::string_view text, std::string_view fileName) {
   const std::string name(fileName);
-  json j = json::parse(text, nullptr, false, true);
-  if (j.is_discarded() || !j.is_object()) return {std::nullopt, name + ": not a JSON object"};
+  std::string error;
+  const std::optional<json> parsed = parseJsonText(text, fileName, &error, true);
+  if (!parsed) return {std::nullopt, error};
+  const json& j = *parsed;
+  if (!j.is_object()) return {std::nullopt, name + ": not a JSON object"};
   try {
     GhostRide g;
     if (const int format = intField(j, "format"); format != GhostRide::kFormat)
@@ -114,7 +123,9 @@ GhostLoad parseGhost(std::string_view text, std::string_view fileName) {
     g.bike = intField(j, "bike");
     g.stageHash = textField(j, "stageHash");
     const json& seconds = field(j, "seconds");
-    if (!seconds.is_number()) throw Failure{"\"seconds\" must be a number"};
+    if (!seconds.is_number() || !std::isfinite(seconds.get<double>()) ||
+        std::fabs(seconds.get<double>()) > 1e6)
+      throw Failure{"\"seconds\" must be a number"};
     g.seconds = seconds.get<float>();
     g.coins = intField(j, "coins");
     g.parts = intField(j, "parts");
@@ -138,8 +149,9 @@ GhostLoad parseGhost(std::string_view text, std::string_view fileName) {
         for (size_t k = 0; k < 7; ++k) {
           if (!row[p + k].is_number())
             throw Failure{"step " + std::to_string(s) + " holds something that is not a number"};
-          v[k] = row[p + k].get<float>();
-          if (!std::isfinite(v[k]))
+          const double d = row[p + k].get<double>();
+          v[k] = static_cast<float>(d);
+          if (!std::isfinite(d) || std::fabs(d) > 1e6)
             throw Failure{"step " + std::to_string(s) + " holds a number out of range"};
         }
         g.poses.push_back({{v[0], v[1], v[2]}, Quaternion{v[3], v[4], v[5], v[6]}.normalized()});
@@ -160,11 +172,10 @@ GhostLoad loadGhost(const std::filesystem::path& file) {
   if (const std::uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > kMostBytes)
     return {std::nullopt, file.string() + ": too large for a ghost (" + std::to_string(size >> 20) +
                               " MB)"};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {std::nullopt, file.string() + ": cannot be read"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseGhost(text.str(), file.string());
+  std::string error;
+  const std::optional<std::string> text = readInputFile(file, &error, kMostBytes);
+  if (!text) return {std::nullopt, error};
+  return parseGhost(*text, file.string());
 }
 
 std::filesystem::path ghostFilePath(const std::filesystem::path& dataFolder,

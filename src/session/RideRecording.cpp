@@ -1,9 +1,12 @@
 #include "session/RideRecording.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "platform/os/FileRead.h"
 
 namespace rr {
 namespace {
@@ -108,10 +111,31 @@ const json& field(const json& j, const char* name) {
   return *it;
 }
 
-int intField(const json& j, const char* name) {
+// Half an hour of riding at one step a frame.
+constexpr long long kMostSteps = 50 * 60 * 30;
+// Further than any stage reaches, metres.
+constexpr double kFar = 100000;
+
+// A whole number from `lowest` to `highest`; anything else is refused, never narrowed.
+int intField(const json& j, const char* name, long long lowest, long long highest) {
   const json& v = field(j, name);
-  if (!v.is_number_integer()) throw Failure{std::string("\"") + name + "\" must be a whole number"};
-  return v.get<int>();
+  const bool whole = v.is_number_integer();
+  const bool inRange = whole && (v.is_number_unsigned()
+                                     ? v.get<unsigned long long>() <= static_cast<unsigned long long>(highest)
+                                     : v.get<long long>() >= lowest && v.get<long long>() <= highest);
+  if (!inRange)
+    throw Failure{std::string("\"") + name + "\" must be a whole number from " +
+                  std::to_string(lowest) + " to " + std::to_string(highest)};
+  return static_cast<int>(v.get<long long>());
+}
+
+// A letter for a message: one byte of a character of several bytes is no text.
+std::string letterName(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x20 && byte < 0x7f) return std::string("'") + c + "'";
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "byte 0x%02X", byte);
+  return hex;
 }
 
 }  // namespace
@@ -153,23 +177,26 @@ std::string writeRecording(const RideRecording& r) {
 
 RecordingLoad parseRecording(std::string_view text, std::string_view fileName) {
   const std::string name(fileName);
-  json j = json::parse(text, nullptr, false, true);
-  if (j.is_discarded() || !j.is_object()) return {std::nullopt, name + ": not a JSON object"};
+  std::string error;
+  const std::optional<json> parsed = parseJsonText(text, fileName, &error, true);
+  if (!parsed) return {std::nullopt, error};
+  const json& j = *parsed;
+  if (!j.is_object()) return {std::nullopt, name + ": not a JSON object"};
   try {
     RideRecording r;
-    if (const int format = intField(j, "format"); format != RideRecording::kFormat)
+    if (const int format = intField(j, "format", 0, INT_MAX); format != RideRecording::kFormat)
       throw Failure{"format " + std::to_string(format) + " is not known (this build reads " +
                     std::to_string(RideRecording::kFormat) + ")"};
-    r.physicsVersion = intField(j, "physicsVersion");
+    r.physicsVersion = intField(j, "physicsVersion", 0, INT_MAX);
     const json& env = field(j, "environment");
     if (!env.is_string()) throw Failure{"\"environment\" must be text"};
     r.environment = env.get<std::string>();
-    r.stage = intField(j, "stage");
-    r.bike = intField(j, "bike");
+    r.stage = intField(j, "stage", 0, 999);
+    r.bike = intField(j, "bike", 0, 999);
     const json& hash = field(j, "stageHash");
     if (!hash.is_string()) throw Failure{"\"stageHash\" must be text"};
     r.stageHash = hash.get<std::string>();
-    const int total = intField(j, "steps");
+    const int total = intField(j, "steps", 0, kMostSteps);
     const json& contacts = field(j, "wheelContacts");
     if (!contacts.is_array() || contacts.size() != 2 || !contacts[0].is_boolean() ||
         !contacts[1].is_boolean())
@@ -183,10 +210,9 @@ RecordingLoad parseRecording(std::string_view text, std::string_view fileName) {
     if (!outcome.is_object() || !field(outcome, "finished").is_boolean())
       throw Failure{"\"outcome\" must be { \"finished\": true|false, \"step\": N }"};
     r.finished = outcome["finished"].get<bool>();
-    r.outcomeStep = intField(outcome, "step");
+    r.outcomeStep = intField(outcome, "step", -1, kMostSteps);
     const json& inputs = field(j, "inputs");
     if (!inputs.is_array()) throw Failure{"\"inputs\" must be a list"};
-    constexpr size_t kMostSteps = 50 * 60 * 30;  // half an hour of riding
     for (size_t i = 0; i < inputs.size(); ++i) {
       const json& run = inputs[i];
       const std::string where = "input run " + std::to_string(i + 1);
@@ -199,29 +225,36 @@ RecordingLoad parseRecording(std::string_view text, std::string_view fileName) {
       if (letters != "-")
         for (char c : letters) {
           if (kLetters.find(c) == std::string_view::npos)
-            throw Failure{where + ": unknown control letter '" + std::string(1, c) +
-                          "' (T, B, L, F, J or -)"};
+            throw Failure{where + ": unknown control letter " + letterName(c) +
+                          " (T, B, L, F, J or -)"};
           set(in, c);
         }
-      if (run.size() == 3) in.tilt = run[2].get<float>();
-      if (!std::isfinite(in.tilt) || std::fabs(in.tilt) > 10)
+      const double g = run.size() == 3 ? run[2].get<double>() : 0.0;
+      in.tilt = static_cast<float>(g);
+      if (!std::isfinite(g) || std::fabs(g) > 10)
         throw Failure{where + ": the tilt must lie within -10 to 10 g"};
       const auto count = static_cast<size_t>(run[0].get<long long>());
-      if (count > kMostSteps || r.steps.size() + count > kMostSteps)
+      if (count > static_cast<size_t>(kMostSteps) ||
+          r.steps.size() + count > static_cast<size_t>(kMostSteps))
         throw Failure{where + ": the ride is longer than half an hour"};
       r.steps.insert(r.steps.end(), count, in);
     }
-    if (total < 0 || static_cast<size_t>(total) != r.steps.size())
+    if (static_cast<size_t>(total) != r.steps.size())
       throw Failure{"\"steps\" says " + std::to_string(total) + ", the inputs hold " +
                     std::to_string(r.steps.size())};
     const json& trail = field(j, "trail");
     if (!trail.is_array()) throw Failure{"\"trail\" must be a list"};
     for (size_t i = 0; i < trail.size(); ++i) {
       const json& p = trail[i];
-      if (!p.is_array() || p.size() != 3 || !p[0].is_number_integer() || !p[1].is_number() ||
-          !p[2].is_number())
-        throw Failure{"trail point " + std::to_string(i + 1) + " must be [STEP, X, Y]"};
-      r.trail.push_back({p[0].get<int>(), p[1].get<float>(), p[2].get<float>()});
+      const auto finite = [](const json& v) {
+        return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= kFar;
+      };
+      if (!p.is_array() || p.size() != 3 || !p[0].is_number_integer() || p[0].get<long long>() < 0 ||
+          p[0].get<long long>() > kMostSteps + 1000 || !finite(p[1]) || !finite(p[2]))
+        throw Failure{"trail point " + std::to_string(i + 1) + " must be [STEP, X, Y] (STEP from 0 to " +
+                      std::to_string(kMostSteps + 1000) + ", X and Y within " +
+                      std::to_string(static_cast<int>(kFar)) + " m)"};
+      r.trail.push_back({static_cast<int>(p[0].get<long long>()), p[1].get<float>(), p[2].get<float>()});
     }
     return {std::move(r), {}};
   } catch (const Failure& f) {
@@ -232,11 +265,10 @@ RecordingLoad parseRecording(std::string_view text, std::string_view fileName) {
 }
 
 RecordingLoad loadRecording(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {std::nullopt, file.string() + ": cannot be read"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseRecording(text.str(), file.string());
+  std::string error;
+  const std::optional<std::string> text = readInputFile(file, &error);
+  if (!text) return {std::nullopt, error};
+  return parseRecording(*text, file.string());
 }
 
 std::string stageHash(const json& stageEntry) {
@@ -257,12 +289,14 @@ std::string stageHashOfFile(const std::filesystem::path& stageFile, int index, s
     if (error) *error = stageFile.string() + ": " + what;
     return std::string();
   };
-  std::ifstream in(stageFile, std::ios::binary);
-  if (!in) return fail("cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  const json j = json::parse(text.str(), nullptr, false, true);
-  if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+  std::string why;
+  const std::optional<json> parsed = readJsonFile(stageFile, &why, true);
+  if (!parsed) {
+    if (error) *error = why;
+    return std::string();
+  }
+  const json& j = *parsed;
+  if (!j.is_object()) return fail("not a JSON object");
   auto stages = j.find("stages");
   if (stages == j.end() || !stages->is_array()) return fail("no \"stages\" list");
   if (index < 0 || static_cast<size_t>(index) >= stages->size())

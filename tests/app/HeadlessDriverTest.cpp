@@ -29,9 +29,10 @@ namespace {
 class Greeter : public BehaviourOf<Greeter> {
  public:
   static void declare(Operations<Greeter>& ops) {
-    ops.add("Hello", &Greeter::Hello).add("Coins", &Greeter::Coins);
+    ops.add("Hello", &Greeter::Hello).add("Coins", &Greeter::Coins).add("Spaced", &Greeter::Spaced);
   }
   void Hello() { log().info("hello from " + gameObject().name()); }
+  void Spaced() { log().info(" spaced out "); }
   void Coins(int n) { prefs().setInt("TotalCoins", n); }
 };
 
@@ -88,6 +89,17 @@ TEST_F(HeadlessDriverTest, RunsAScriptAgainstTheGame) {
   EXPECT_NE(out().find(R"("done":true)"), std::string::npos);
 }
 
+TEST_F(HeadlessDriverTest, QuotedTextKeepsItsSpacesAndLongLinesAreRefused) {
+  EXPECT_EQ(run("scene Probe\ncall Greeter Spaced\nexpect log spaced out\n"
+                "expect log \" spaced out \"\nexpect nolog \"spaced out \"\n"),
+            0)
+      << out();
+  EXPECT_EQ(run(std::string(HeadlessDriver::kMostLineBytes + 1, 'x') + "\n"), 2);
+  EXPECT_NE(out().find(R"({"line":1,"error":"the line is longer than 65536 bytes"})"),
+            std::string::npos)
+      << out();
+}
+
 TEST_F(HeadlessDriverTest, FailuresNameTheLineAndWhatWasSeen) {
   struct Case {
     const char* script;
@@ -117,6 +129,16 @@ TEST_F(HeadlessDriverTest, FailuresNameTheLineAndWhatWasSeen) {
       {"scene Probe\nexpect interactable Greeter true\n", 1,
        R"({"line":2,"failed":"object 'Greeter' has no button or slider"})"},
       {"expect interactable Greeter maybe\n", 2, R"({"line":1,"error":"expect interactable PATH true|false"})"},
+      // Bytes that are not text, wherever they stand, end the script with a message.
+      {"pref get \xff\xfe\n", 2, R"({"line":1,"error":"the line is not valid UTF-8 text"})"},
+      {"call \xc3 Hello\n", 2, R"({"line":1,"error":"the line is not valid UTF-8 text"})"},
+      {"replay /dev/zero\n", 1, R"({"line":1,"failed":"/dev/zero: is not a regular file"})"},
+      // Log text: unquoted, a line matches whatever spaces it has at its ends;
+      // quoted, exactly.
+      {"scene Probe\ncall Greeter Spaced\nexpect nolog spaced out\n", 1,
+       R"({"line":3,"failed":"log line 'spaced out' was written"})"},
+      {"scene Probe\ncall Greeter Spaced\nexpect log \"spaced out\"\n", 1,
+       R"({"line":3,"failed":"no log line 'spaced out'"})"},
       {"monkey 7\n", 2,
        R"({"line":1,"error":"monkey needs a seed and a number of frames: monkey SEED FRAMES"})"},
       {"monkey 7 -3\n", 2,
@@ -288,6 +310,17 @@ TEST(HeadlessProcessTest, PreferencesOutliveTheProcess) {
   EXPECT_NE(out2.find(R"("pref":"MyMusicValue","type":"float","value":0.10000000149011612})"),
             std::string::npos)
       << out2;
+  // A balance below 0 and a stage past any, as an edited store might hold
+  // them: put back at the next start, one line each, and the stage scene
+  // still sets itself up (and goes back to the menu).
+  auto [rc3, out3] = runScript("pref set TotalCoins int -2147483638\npref set MyStage int 2147483647\n");
+  ASSERT_EQ(rc3, 0) << out3;
+  auto [rc4, out4] = runScript(
+      "expect pref TotalCoins 0\nexpect pref MyStage 99\n"
+      "expect log Stored \"TotalCoins\" = -2147483638 is outside 0 to 2147483647; using 0\n"
+      "pref set MyStage int 2147483647\npref set MyLevel int 2\nscene Desert\nframes 5\n"
+      "expect scene Menu\n");
+  EXPECT_EQ(rc4, 0) << out4;
   std::filesystem::remove_all(dir);
 }
 

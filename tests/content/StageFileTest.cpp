@@ -46,19 +46,26 @@ TEST(StageFileTest, ErrorsNameTheFileTheStageTheFieldAndWhatWasExpected) {
     std::string error;
   };
   const Case cases[] = {
-      {"{ not json", "Desert.json: not valid JSON (at byte 4)"},
+      {"{ not json",
+       "Desert.json: not valid JSON (invalid literal; last read: '{ no'; expected string literal, "
+       "at byte 4)"},
+      // Numbers past a double and nesting past any stage: the parser's own exceptions.
+      {R"({ "environment": "Desert", "x": 1e400 })",
+       "Desert.json: not valid JSON (number overflow parsing '1e400')"},
+      {std::string(100000, '[') + std::string(100000, ']'),
+       "Desert.json: not valid JSON (nested deeper than 64 levels)"},
       {file(R"({ "name": "One", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [60, 2, 0],
                  "track": [ { "kind": "flat", "length": -3 } ] })"),
-       R"(Desert.json: stage 1, field "track[0].length": expected a positive number, got -3)"},
+       R"(Desert.json: stage 1, field "track[0].length": expected a positive number up to 1000, got -3)"},
       {file(R"({ "name": "One", "origin": [-20, 0], "start": [-12, 1], "finish": [60, 2, 0],
                  "track": [ { "kind": "flat", "length": 30 } ] })"),
-       R"(Desert.json: stage 1, field "start": expected a list of 3 numbers, got [-12,1])"},
+       R"(Desert.json: stage 1, field "start": expected a list of 3 numbers from -10000 to 10000, got [-12,1])"},
       {file(R"({ "name": "One", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [60, 2, 0],
                  "track": [ { "kind": "loop", "length": 30 } ] })"),
        R"(Desert.json: stage 1, field "track[0].kind": expected one of flat, ramp, gap, bump, got "loop")"},
       {file(R"({ "name": "One", "origin": [-20, 0], "start": [-12, 1, 0],
                  "track": [ { "kind": "flat", "length": 30 } ] })"),
-       R"(Desert.json: stage 1, field "finish": expected a list of 3 numbers, got nothing)"},
+       R"(Desert.json: stage 1, field "finish": expected a list of 3 numbers from -10000 to 10000, got nothing)"},
       {file(R"({ "name": "One", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [60, 2, 0],
                  "track": [ { "kind": "flat", "length": 30 } ],
                  "props": [ { "kind": "spaceship", "at": [5, 0, 9] } ] })"),
@@ -67,14 +74,34 @@ TEST(StageFileTest, ErrorsNameTheFileTheStageTheFieldAndWhatWasExpected) {
       {file(R"({ "name": "One", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [60, 2, 0],
                  "track": [ { "kind": "flat", "length": 30 } ],
                  "zones": [ { "tag": "ZoomOut", "at": [5, 0, 0], "size": [1, "tall", 1] } ] })"),
-       R"(Desert.json: stage 1, field "zones[0].size": expected a list of 3 positive numbers, )"
+       R"(Desert.json: stage 1, field "zones[0].size": expected a list of 3 positive numbers up to 1000, )"
        R"(got [1,"tall",1])"},
-      // Track lengths whose sum is past any float: the message still reads.
+      // Sizes no stage needs, which would cost the game its memory or its frame rate.
       {file(R"({ "name": "One", "origin": [-20, 0], "start": [-30, 1, 0], "finish": [60, 2, 0],
-                 "track": [ { "kind": "flat", "length": 3e38 },
-                            { "kind": "flat", "length": 3e38 } ] })"),
-       R"(Desert.json: stage 1, field "start": expected a position above the track )"
-       R"((x from -20 to inf), got [-30,1,0])"},
+                 "track": [ { "kind": "flat", "length": 3e38 } ] })"),
+       R"(Desert.json: stage 1, field "track[0].length": expected a positive number up to 1000, )"
+       R"(got 3e+38)"},
+      {file(R"({ "name": "One", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [60, 2, 0],
+                 "track": [ )" + [] {
+              std::string many;
+              for (int i = 0; i < 11; ++i) many += R"({ "kind": "flat", "length": 1000 },)";
+              return many;
+            }() + R"({ "kind": "flat", "length": 1 } ] })"),
+       R"(Desert.json: stage 1, field "track[10].length": expected a track that ends within 10000 m )"
+       R"(of the origin, got 1000)"},
+      {file(R"({ "name": "One", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [60, 2, 0],
+                 "track": [ { "kind": "flat", "length": 30 } ],
+                 "items": [ { "kind": "water", "at": [5, 0, 0], "size": [1e9, 1, 1] } ] })"),
+       R"(Desert.json: stage 1, field "items[0].size": expected a list of 3 positive numbers up to )"
+       R"(1000, got [1000000000.0,1,1])"},
+      {file(R"({ "name": "One", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [60, 2, 0],
+                 "track": [ { "kind": "flat", "length": 30 } ],
+                 "items": [ )" + [] {
+              std::string many;
+              for (int i = 0; i < 2001; ++i) many += std::string(i ? "," : "") + R"({ "kind": "coin", "at": [5, 1, 0] })";
+              return many;
+            }() + R"( ] })"),
+       R"(Desert.json: stage 1, field "items": expected a list of at most 2000 entries, got [{"at":[5,1,0],"kind":"coin"},{"at":[...)"},
   };
   for (const Case& c : cases) {
     LoadResult r = parseStageFile(c.text, "Desert.json");
@@ -169,7 +196,7 @@ TEST(StageFileTest, BrokenItemsNameTheEntryAndTheField) {
       "coin, checkpoint, tnt, drums, platform, crowd, stable9, stable9off, zoomOut, zoomIn, "
       "water, farView, carrier, punch, heli, ball, bridge, rolling, tube, stones, banner, crate";
   const Case cases[] = {
-      {R"({ "kind": "coin" })", prefix + R"("items": expected a list, got {"kind":"coin"})"},
+      {R"({ "kind": "coin" })", prefix + R"("items": expected a list of at most 2000 entries, got {"kind":"coin"})"},
       {R"([ 7 ])", prefix + R"("items[0]": expected an object, got 7)"},
       {R"([ { "kind": "coin", "at": [1, 1, 0] }, { "kind": "coin", "at": [2, 1, 0] },
             { "kind": "ramp", "at": [3, 1, 0] } ])",
@@ -177,44 +204,44 @@ TEST(StageFileTest, BrokenItemsNameTheEntryAndTheField) {
       {R"([ { "at": [3, 1, 0] } ])",
        prefix + R"("items[0].kind": expected one of )" + kinds + R"(, got nothing)"},
       {R"([ { "kind": "coin", "at": [3, 1] } ])",
-       prefix + R"("items[0].at": expected a list of 3 numbers, got [3,1])"},
+       prefix + R"("items[0].at": expected a list of 3 numbers from -10000 to 10000, got [3,1])"},
       {R"([ { "kind": "drums", "at": [3, 1, 0] } ])",
-       prefix + R"("items[0].drums": expected a list of 3 numbers, got nothing)"},
+       prefix + R"("items[0].drums": expected a list of 3 numbers from -10000 to 10000, got nothing)"},
       {R"([ { "kind": "drums", "at": [3, 1, 0], "drums": [4, 4, 3], "count": 2.5 } ])",
        prefix + R"("items[0].count": expected a whole number from 1 to 12, got 2.5)"},
       {R"([ { "kind": "drums", "at": [3, 1, 0], "drums": [4, 4, 3], "count": 0 } ])",
        prefix + R"("items[0].count": expected a whole number from 1 to 12, got 0)"},
       {R"([ { "kind": "platform", "at": [3, 1, 0], "length": 0 } ])",
-       prefix + R"("items[0].length": expected a positive number, got 0)"},
+       prefix + R"("items[0].length": expected a positive number up to 1000, got 0)"},
       {R"([ { "kind": "platform", "at": [3, 1, 0], "speed": "fast" } ])",
-       prefix + R"("items[0].speed": expected a number, got "fast")"},
+       prefix + R"("items[0].speed": expected a number from -3600 to 3600, got "fast")"},
       // Numbers a float cannot hold are not numbers to the stage.
       {R"([ { "kind": "platform", "at": [3, 1, 0], "speed": 1e39 } ])",
-       prefix + R"("items[0].speed": expected a number, got 1e+39)"},
+       prefix + R"("items[0].speed": expected a number from -3600 to 3600, got 1e+39)"},
       {R"([ { "kind": "platform", "at": [3, 1, 0], "length": 1e300 } ])",
-       prefix + R"("items[0].length": expected a positive number, got 1e+300)"},
+       prefix + R"("items[0].length": expected a positive number up to 1000, got 1e+300)"},
       {R"([ { "kind": "coin", "at": [3, -1e39, 0] } ])",
-       prefix + R"("items[0].at": expected a list of 3 numbers, got [3,-1e+39,0])"},
+       prefix + R"("items[0].at": expected a list of 3 numbers from -10000 to 10000, got [3,-1e+39,0])"},
       {R"([ { "kind": "crowd", "at": [3, 0, 7], "people": 31 } ])",
        prefix + R"("items[0].people": expected a whole number from 1 to 30, got 31)"},
       {R"([ { "kind": "water", "at": [3, -2, 0] } ])",
-       prefix + R"("items[0].size": expected a list of 3 positive numbers, got nothing)"},
+       prefix + R"("items[0].size": expected a list of 3 positive numbers up to 1000, got nothing)"},
       {R"([ { "kind": "stable9", "at": [3, 2, 0], "size": [4, -6, 8] } ])",
-       prefix + R"("items[0].size": expected a list of 3 positive numbers, got [4,-6,8])"},
+       prefix + R"("items[0].size": expected a list of 3 positive numbers up to 1000, got [4,-6,8])"},
       {R"([ { "kind": "carrier", "at": [3, 0, 0], "look": "boat" } ])",
-       prefix + R"("items[0].to": expected a list of 3 numbers, got nothing)"},
+       prefix + R"("items[0].to": expected a list of 3 numbers from -10000 to 10000, got nothing)"},
       {R"([ { "kind": "carrier", "at": [3, 0, 0], "to": [20, 0, 0], "look": "ship" } ])",
        prefix + R"("items[0].look": expected one of boat, lift, cableCar, got "ship")"},
       {R"([ { "kind": "carrier", "at": [3, 0, 0], "to": [20, 0, 0], "look": "lift", "seconds": 0 } ])",
-       prefix + R"("items[0].seconds": expected a positive number, got 0)"},
+       prefix + R"("items[0].seconds": expected a positive number up to 600, got 0)"},
       {R"([ { "kind": "bridge", "at": [3, 0, 0] } ])",
-       prefix + R"("items[0].length": expected a positive number, got nothing)"},
+       prefix + R"("items[0].length": expected a positive number up to 1000, got nothing)"},
       {R"([ { "kind": "tube", "at": [3, 0, 0], "length": 20, "height": -1 } ])",
-       prefix + R"("items[0].height": expected a positive number, got -1)"},
+       prefix + R"("items[0].height": expected a positive number up to 1000, got -1)"},
       {R"([ { "kind": "rolling", "at": [3, 2, 0], "drums": [9, 2, 0], "count": 13 } ])",
        prefix + R"("items[0].count": expected a whole number from 1 to 12, got 13)"},
       {R"([ { "kind": "farView", "at": [3, 2, 0] } ])",
-       prefix + R"("items[0].size": expected a list of 3 positive numbers, got nothing)"},
+       prefix + R"("items[0].size": expected a list of 3 positive numbers up to 1000, got nothing)"},
   };
   for (const Case& c : cases) {
     LoadResult r = parseStageFile(withItems(c.items), "Desert.json");

@@ -97,6 +97,14 @@ TEST_F(GarageMannagerTest, ThePriceGroupAndFreeFollowTheOrderOfPagingAndBuying) 
   EXPECT_FALSE(g.ui.buy->activeSelf());
 }
 
+TEST_F(GarageMannagerTest, TheCoinsAndTheBikeAreSavedTogether) {
+  prefs().setInt(keys::kTotalCoins, 10000);
+  BikeGarage g = openBikeGarage();
+  g.manager->RightBtnFunction();
+  g.manager->BuyBtnFunction();
+  EXPECT_EQ(prefs().lastGroup(), (std::vector<std::string>{"TotalCoins", "lockedBike1"}));
+}
+
 TEST_F(GarageMannagerTest, NothingIsChargedForABikeAlreadyOwned) {
   prefs().setInt(keys::kTotalCoins, 50000);
   prefs().setInt(keys::lockedBike(2), keys::kUnlocked);

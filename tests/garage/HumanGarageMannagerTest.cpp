@@ -60,6 +60,14 @@ TEST_F(HumanGarageMannagerTest, EveryRiderNotOwnedCostsTenThousandWhateverItsInd
   }
 }
 
+TEST_F(HumanGarageMannagerTest, TheCoinsAndTheRiderAreSavedTogether) {
+  prefs().setInt(keys::kTotalCoins, 10000);
+  RiderGarage g = openRiderGarage();
+  g.manager->Right();
+  g.manager->BuyBtnFunction();
+  EXPECT_EQ(prefs().lastGroup(), (std::vector<std::string>{"TotalCoins", "lockedCharctar1"}));
+}
+
 TEST_F(HumanGarageMannagerTest, NothingIsChargedForARiderAlreadyOwned) {
   prefs().setInt(keys::kTotalCoins, 30000);
   prefs().setInt(keys::lockedCharctar(1), keys::kUnlocked);

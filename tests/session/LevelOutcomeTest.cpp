@@ -49,6 +49,11 @@ TEST_F(LevelOutcomeTest, CompletingAStageUnlocksTheNextAndPastEachThresholdTheNe
     EXPECT_EQ(prefs().getInt(c.stageKey), keys::kUnlocked);
     for (int e = 0; e < keys::kEnvironmentCount; ++e)
       EXPECT_EQ(prefs().getInt(keys::lockedLevel(e)), e == c.environmentUnlocked ? keys::kUnlocked : 0) << e;
+    // Both unlocks reach the disk together, or neither does.
+    std::vector<std::string> together;
+    if (c.environmentUnlocked >= 0) together.push_back(keys::lockedLevel(c.environmentUnlocked));
+    together.push_back(c.stageKey);
+    EXPECT_EQ(prefs().lastGroup(), together);
   }
 }
 

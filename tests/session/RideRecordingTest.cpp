@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/os/FileRead.h"
 #include "session/RideRecording.h"
 
 namespace rr {
@@ -73,9 +74,18 @@ TEST(RideRecording, RefusesDamagedFilesWithTheReason) {
     std::string text;
     std::string reason;
   } cases[] = {
-      {"not json", "not a JSON object"},
+      {"not json", "not valid JSON"},
+      {"[1, 2]", "not a JSON object"},
+      // Numbers out of their range are refused, never narrowed.
+      {replaced("\"stage\": 12", "\"stage\": 4294967308"), "\"stage\" must be a whole number from 0"},
+      {replaced("\"physicsVersion\": ", "\"physicsVersion\": -"), "\"physicsVersion\" must be"},
+      {replaced("[50, 1.25, 0.051]", "[4294967346, 1.25, 0.051]"), "trail point 1 must be"},
+      {replaced("[50, 1.25, 0.051]", "[50, 1e300, 0.051]"), "trail point 1 must be"},
+      {replaced("0.25]", "1e300]"), "the tilt must lie within"},
       {replaced("\"format\": 1", "\"format\": 9"), "format 9 is not known"},
       {replaced("[120, \"T\"]", "[120, \"TX\"]"), "unknown control letter 'X'"},
+      // Found by fuzzing: a letter that is part of a character of several bytes.
+      {replaced("[120, \"T\"]", "[120, \"T\xc3\xa9\"]"), "unknown control letter byte 0xC3 ("},
       {replaced("[120, \"T\"]", "[0, \"T\"]"), "input run 1 must be"},
       {replaced("[120, \"T\"]", "[119, \"T\"]"), "\"steps\" says 193, the inputs hold 192"},
       {replaced("0.25]", "99]"), "the tilt must lie within"},
@@ -92,6 +102,7 @@ TEST(RideRecording, RefusesDamagedFilesWithTheReason) {
     EXPECT_FALSE(r.recording) << c.reason;
     EXPECT_NE(r.error.find("Snow-12.json: "), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+    EXPECT_TRUE(isUtf8(r.error)) << r.error;
   }
 }
 

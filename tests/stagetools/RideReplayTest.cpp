@@ -109,6 +109,27 @@ TEST(RideReplay, TheDriverReplaysARecordingInItsEngine) {
             std::string::npos)
       << out.str();
 
+  EXPECT_EQ(out.str().find("warning"), std::string::npos) << out.str();
+
+  // Made for other physics and for stage data that has changed since: it
+  // still plays, and says so first.
+  RideRecording stale = proof;
+  stale.physicsVersion = kPhysicsVersion + 100;
+  stale.stageHash = "0000000000000000";
+  assets.write(assets.dir / "stale.json", writeRecording(stale));
+  std::istringstream again("replay \"" + (assets.dir / "stale.json").string() + "\"\n");
+  out.str("");
+  ASSERT_EQ(driver.run(again), 0) << out.str();
+  const std::string warning =
+      R"({"line":1,"warning":"this recording may not ride as recorded: it was recorded with )"
+      "physics version " + std::to_string(kPhysicsVersion + 100) + ", this build has " +
+      std::to_string(kPhysicsVersion) +
+      "; Marine stage 1 has changed since it was recorded (stage hash " +
+      stageHashOfFile(assets.stageFile(), 1, nullptr) +
+      ", the recording's 0000000000000000)\"}\n{\"line\":1,\"replay\"";
+  EXPECT_NE(out.str().find(warning), std::string::npos)
+      << out.str();
+
   std::istringstream broken("replay \"" + (assets.dir / "broken.json").string() + "\"\n");
   EXPECT_EQ(driver.run(broken), 1);
   EXPECT_NE(out.str().find("broken.json: no \\\"format\\\""), std::string::npos) << out.str();

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/os/FileRead.h"
 #include "platform/os/Settings.h"
 
 namespace rr::stages {
@@ -39,8 +40,12 @@ class Place {
  private:
   static std::string describe(const json* value) {
     if (!value) return "nothing";
-    std::string text = value->dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    std::string text = value->dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() > 40) {
+      size_t cut = 37;  // not inside a character of several bytes
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+      text = text.substr(0, cut) + "...";
+    }
     return text;
   }
   std::string_view file_;
@@ -52,12 +57,28 @@ const json* member(const json& object, const std::string& key) {
   return it == object.end() ? nullptr : &*it;
 }
 
-// A number that a float holds: finite, and small enough not to turn into an
-// infinity on the way in.
-bool floatNumber(const json& v) {
+// What a real stage needs, with room to spare: positions within this many
+// metres of the origin, sizes and lengths up to these, lists up to these many
+// entries. Anything beyond is a mistake (or a hostile file) that would cost
+// the game its memory or its frame rate.
+constexpr double kFar = 10000;        // positions, metres
+constexpr double kLargest = 1000;     // sizes, lengths, heights, rises, metres
+constexpr double kMostScale = 100;
+constexpr size_t kMostEntries = 2000; // props, items, obstacles, zones, segments, backdrop
+constexpr size_t kMostStages = 100;
+constexpr size_t kMostText = 200;     // names, tags, texture names
+
+std::string bound(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+// A number within `most` of zero (and so one a float holds exactly enough).
+bool floatNumber(const json& v, double most = kFar) {
   if (!v.is_number()) return false;
   const double d = v.get<double>();
-  return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
+  return std::isfinite(d) && std::abs(d) <= most;
 }
 
 // A position along the track for a message, whole metres.
@@ -71,28 +92,33 @@ std::string join(const std::string& path, const std::string& key) {
   return path.empty() ? key : path + "." + key;
 }
 
-float number(const Place& at, const json& object, const std::string& path, const std::string& key) {
+float number(const Place& at, const json& object, const std::string& path, const std::string& key,
+             double most = kFar) {
   const json* v = member(object, key);
-  if (!v || !floatNumber(*v)) at.fail(join(path, key), "a number", v);
+  if (!v || !floatNumber(*v, most))
+    at.fail(join(path, key), "a number from -" + bound(most) + " to " + bound(most), v);
   return v->get<float>();
 }
 
 float optionalNumber(const Place& at, const json& object, const std::string& path,
-                     const std::string& key, float fallback) {
-  return member(object, key) ? number(at, object, path, key) : fallback;
+                     const std::string& key, float fallback, double most = kFar) {
+  return member(object, key) ? number(at, object, path, key, most) : fallback;
 }
 
-float positive(const Place& at, const json& object, const std::string& path, const std::string& key) {
+float positive(const Place& at, const json& object, const std::string& path, const std::string& key,
+               double most = kLargest) {
   const json* v = member(object, key);
-  if (!v || !floatNumber(*v) || !(v->get<double>() > 0))
-    at.fail(join(path, key), "a positive number", v);
+  if (!v || !floatNumber(*v, most) || !(v->get<double>() > 0))
+    at.fail(join(path, key), "a positive number up to " + bound(most), v);
   return v->get<float>();
 }
 
 std::string text(const Place& at, const json& object, const std::string& path, const std::string& key) {
   const json* v = member(object, key);
-  if (!v || !v->is_string() || v->get<std::string>().empty())
-    at.fail(join(path, key), "a non-empty string", v);
+  if (!v || !v->is_string() || v->get<std::string>().empty() ||
+      v->get<std::string>().size() > kMostText)
+    at.fail(join(path, key), "a non-empty string of at most " + std::to_string(kMostText) + " bytes",
+            v);
   return v->get<std::string>();
 }
 
@@ -100,13 +126,15 @@ template <size_t N>
 std::array<float, N> numbers(const Place& at, const json& object, const std::string& path,
                              const std::string& key, bool positiveOnly = false) {
   const json* v = member(object, key);
+  const double most = positiveOnly ? kLargest : kFar;
   const std::string what = std::string("a list of ") + (N == 2 ? "2" : "3") +
-                           (positiveOnly ? " positive numbers" : " numbers");
+                           (positiveOnly ? " positive numbers up to " + bound(most)
+                                         : " numbers from -" + bound(most) + " to " + bound(most));
   if (!v || !v->is_array() || v->size() != N) at.fail(join(path, key), what, v);
   std::array<float, N> out{};
   for (size_t i = 0; i < N; ++i) {
     const json& e = (*v)[i];
-    if (!floatNumber(e) || (positiveOnly && !(e.get<double>() > 0)))
+    if (!floatNumber(e, most) || (positiveOnly && !(e.get<double>() > 0)))
       at.fail(join(path, key), what, v);
     out[i] = e.get<float>();
   }
@@ -146,7 +174,8 @@ const json& list(const Place& at, const json& object, const std::string& path, c
   static const json kEmpty = json::array();
   const json* v = member(object, key);
   if (!v) return kEmpty;
-  if (!v->is_array()) at.fail(join(path, key), "a list", v);
+  if (!v->is_array() || v->size() > kMostEntries)
+    at.fail(join(path, key), "a list of at most " + std::to_string(kMostEntries) + " entries", v);
   return *v;
 }
 
@@ -179,7 +208,7 @@ std::vector<Prop> props(const Place& at, const json& object, const std::string& 
     }
     prop.kind = kind->get<std::string>();
     prop.at = vector3(at, e, p, "at");
-    prop.scale = member(e, "scale") ? positive(at, e, p, "scale") : 1.f;
+    prop.scale = member(e, "scale") ? positive(at, e, p, "scale", kMostScale) : 1.f;
     if (member(e, "color")) prop.color = colour(at, e, p, "color");
     out.push_back(std::move(prop));
   }
@@ -233,7 +262,7 @@ std::vector<Item> items(const Place& at, const json& object) {
         else if (l == "lift") item.carrier = CarrierKind::kLift;
         else if (l == "cableCar") item.carrier = CarrierKind::kCableCar;
         else at.fail(join(p, "look"), "one of boat, lift, cableCar", look);
-        item.seconds = member(e, "seconds") ? positive(at, e, p, "seconds") : 6.f;
+        item.seconds = member(e, "seconds") ? positive(at, e, p, "seconds", 600) : 6.f;
         item.length = member(e, "length") ? positive(at, e, p, "length") : 6.f;
         break;
       }
@@ -260,7 +289,7 @@ std::vector<Item> items(const Place& at, const json& object) {
         break;
       case ItemKind::kPlatform:
         item.length = member(e, "length") ? positive(at, e, p, "length") : 8.f;
-        item.speed = optionalNumber(at, e, p, "speed", 15);
+        item.speed = optionalNumber(at, e, p, "speed", 15, 3600);
         break;
       case ItemKind::kCrowd:
         item.people = whole(at, e, p, "people", 1, 30, 9);
@@ -290,8 +319,8 @@ Segment segment(const Place& at, const json& e, const std::string& p) {
   else at.fail(join(p, "kind"), "one of flat, ramp, gap, bump", kind);
   s.length = positive(at, e, p, "length");
   if (s.kind == SegmentKind::kBump) s.rise = positive(at, e, p, "rise");
-  else if (s.kind == SegmentKind::kRamp) s.rise = number(at, e, p, "rise");
-  else s.rise = optionalNumber(at, e, p, "rise", 0);
+  else if (s.kind == SegmentKind::kRamp) s.rise = number(at, e, p, "rise", kLargest);
+  else s.rise = optionalNumber(at, e, p, "rise", 0, kLargest);
   if (s.kind == SegmentKind::kFlat && s.rise != 0) at.fail(join(p, "rise"), "no rise on a flat", member(e, "rise"));
   return s;
 }
@@ -306,12 +335,17 @@ Stage stage(std::string_view file, int index, const json& e) {
   s.start = vector3(at, e, "", "start");
   s.finish = vector3(at, e, "", "finish");
   const json* track = member(e, "track");
-  if (!track || !track->is_array() || track->empty()) at.fail("track", "a non-empty list", track);
+  if (!track || !track->is_array() || track->empty() || track->size() > kMostEntries)
+    at.fail("track", "a non-empty list of at most " + std::to_string(kMostEntries) + " entries",
+            track);
   float end = s.originX;
   for (size_t i = 0; i < track->size(); ++i) {
     const std::string p = indexed("", "track", i);
     s.track.push_back(segment(at, entry(at, *track, i, p), p));
     end += s.track.back().length;
+    if (end > kFar)
+      at.fail(p + ".length", "a track that ends within " + bound(kFar) + " m of the origin",
+              member((*track)[i], "length"));
   }
   if (s.start.x < s.originX || s.start.x > end)
     at.fail("start",
@@ -355,16 +389,16 @@ Look look(std::string_view file, const json& root) {
   out.skyBottom = colour(at, l, "look", "skyBottom");
   out.ambient = colour(at, l, "look", "ambient");
   out.fogColor = colour(at, l, "look", "fogColor");
-  out.fogDensity = number(at, l, "look", "fogDensity");
+  out.fogDensity = number(at, l, "look", "fogDensity", 1);
   if (out.fogDensity < 0) at.fail("look.fogDensity", "a number not below 0", member(l, "fogDensity"));
   out.sunColor = colour(at, l, "look", "sunColor");
-  out.sunIntensity = positive(at, l, "look", "sunIntensity");
+  out.sunIntensity = positive(at, l, "look", "sunIntensity", 100);
   out.sunAngles = vector3(at, l, "look", "sunAngles");
   out.groundTop = colour(at, l, "look", "groundTop");
   out.groundSide = colour(at, l, "look", "groundSide");
   out.pitColor = colour(at, l, "look", "pitColor");
   out.plainColor = colour(at, l, "look", "plainColor");
-  out.plainHeight = number(at, l, "look", "plainHeight");
+  out.plainHeight = number(at, l, "look", "plainHeight", kLargest);
   out.groundTexture = text(at, l, "look", "groundTexture");
   if (const json* r = member(l, "reflective")) {
     const std::string kind = r->is_string() ? r->get<std::string>() : "";
@@ -395,13 +429,10 @@ const std::vector<std::string>& itemKinds() {
 }
 
 LoadResult parseStageFile(std::string_view textIn, std::string_view fileName) {
-  json root;
-  try {
-    root = json::parse(textIn);
-  } catch (const json::parse_error& e) {
-    return {std::nullopt, std::string(fileName) + ": not valid JSON (at byte " +
-                              std::to_string(e.byte) + ")"};
-  }
+  std::string error;
+  std::optional<json> parsed = parseJsonText(textIn, fileName, &error);
+  if (!parsed) return {std::nullopt, error};
+  const json& root = *parsed;
   try {
     const Place at(fileName, -1);
     if (!root.is_object()) at.fail("(top level)", "an object", &root);
@@ -409,8 +440,9 @@ LoadResult parseStageFile(std::string_view textIn, std::string_view fileName) {
     file.environment = text(at, root, "", "environment");
     file.look = look(fileName, root);
     const json* stages = member(root, "stages");
-    if (!stages || !stages->is_array() || stages->empty())
-      at.fail("stages", "a non-empty list", stages);
+    if (!stages || !stages->is_array() || stages->empty() || stages->size() > kMostStages)
+      at.fail("stages", "a non-empty list of at most " + std::to_string(kMostStages) + " stages",
+              stages);
     for (size_t i = 0; i < stages->size(); ++i) {
       const json& e = (*stages)[i];
       if (!e.is_object()) Place(fileName, static_cast<int>(i)).fail("(stage)", "an object", &e);
@@ -419,15 +451,16 @@ LoadResult parseStageFile(std::string_view textIn, std::string_view fileName) {
     return {std::move(file), {}};
   } catch (const BadField& e) {
     return {std::nullopt, e.what()};
+  } catch (const json::exception& e) {
+    return {std::nullopt, std::string(fileName) + ": " + e.what()};
   }
 }
 
 LoadResult loadStageFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, path.string() + ": cannot be read"};
-  std::ostringstream content;
-  content << in.rdbuf();
-  return parseStageFile(content.str(), path.string());
+  std::string error;
+  const std::optional<std::string> text = readInputFile(path, &error);
+  if (!text) return {std::nullopt, error};
+  return parseStageFile(*text, path.string());
 }
 
 std::filesystem::path stageFilePath(std::string_view sceneName) {

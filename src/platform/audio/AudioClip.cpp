@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "platform/log/Log.h"
 
@@ -87,6 +88,15 @@ std::shared_ptr<AudioClip> AudioClip::fromWavBytes(const std::string& name,
 
 std::shared_ptr<AudioClip> AudioClip::loadWav(const std::string& path, Log& log) {
   std::ifstream in(path, std::ios::binary);
+  constexpr std::string_view kWav = ".wav";
+  if (!in && path.ends_with(kWav)) {
+    const std::string ogg = path.substr(0, path.size() - kWav.size()) + ".ogg";
+    if (std::ifstream compressed(ogg, std::ios::binary); compressed) {
+      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(compressed)),
+                                 std::istreambuf_iterator<char>());
+      return fromOggBytes(ogg, bytes, log);
+    }
+  }
   if (!in) {
     log.error("Audio: cannot read " + path + ": file not found");
     return nullptr;

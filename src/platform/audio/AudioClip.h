@@ -17,10 +17,15 @@ class AudioClip {
   AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
 
   // Reads a RIFF/WAVE file of 8-, 16- or 24-bit integer or 32-bit float PCM, one or two
-  // channels. On failure logs an error naming the file and returns nullptr.
+  // channels. A missing "X.wav" with an "X.ogg" beside it reads that (where the
+  // build ships its music compressed). On failure logs an error naming the file
+  // and returns nullptr.
   static std::shared_ptr<AudioClip> loadWav(const std::string& path, Log& log);
   // The same from bytes already in memory; `name` is used in messages.
   static std::shared_ptr<AudioClip> fromWavBytes(const std::string& name,
+                                                 const std::vector<uint8_t>& bytes, Log& log);
+  // An Ogg Vorbis stream of one or two channels, decoded whole (OggVorbis.cpp).
+  static std::shared_ptr<AudioClip> fromOggBytes(const std::string& name,
                                                  const std::vector<uint8_t>& bytes, Log& log);
   // From float samples in [-1, 1] (clamped).
   static std::shared_ptr<AudioClip> fromSamples(std::string name, int sampleRate, int channels,

@@ -1,6 +1,11 @@
 #include "platform/log/Log.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 
@@ -35,8 +40,26 @@ void StreamLogSink::write(const LogLine& line) {
 }
 
 FileLogSink::FileLogSink(const std::string& path) {
-  file_ = std::fopen(path.c_str(), "a");
-  if (file_) ::fchmod(::fileno(file_), 0600);  // the log may name the player's files
+  // Never through a link, and only into a regular file: a planted link to a
+  // device or to another file gets neither our lines nor our mode.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                        0600);
+  if (fd < 0) {
+    error_ = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = "it is not a regular file";
+    ::close(fd);
+    return;
+  }
+  ::fchmod(fd, 0600);  // the log may name the player's files
+  file_ = ::fdopen(fd, "a");
+  if (!file_) {
+    error_ = std::strerror(errno);
+    ::close(fd);
+  }
 }
 
 FileLogSink::~FileLogSink() {

@@ -65,10 +65,13 @@ class FileLogSink final : public LogSink {
   FileLogSink(const FileLogSink&) = delete;
   FileLogSink& operator=(const FileLogSink&) = delete;
   bool isOpen() const { return file_ != nullptr; }
+  // Why the file is not open (a link, not a regular file, ...).
+  const std::string& error() const { return error_; }
   void write(const LogLine& line) override;
 
  private:
   std::FILE* file_ = nullptr;
+  std::string error_;
 };
 
 const char* toString(LogLevel level);

@@ -101,6 +101,11 @@ bool writeFileAtomicallyImpl(const fs::path& file, std::string_view bytes, std::
   }
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   if (!createPrivateFolders(folder, why)) return false;
+  // The rename would replace a link or a device; neither is ours to replace.
+  if (struct stat st {}; ::lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    setReason(why, S_ISLNK(st.st_mode) ? "it is a symbolic link" : "it is not a regular file");
+    return false;
+  }
 
   std::string tempName = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
   const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);

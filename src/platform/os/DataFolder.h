@@ -53,7 +53,8 @@ std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& 
 // Writes `bytes` to a temporary file next to `file`, flushes it to the disk
 // and renames it over `file`, so readers see the old contents or the new ones,
 // never a part. The file gets mode 0600; missing parent folders are created
-// 0700. On failure the temporary file is removed, false is returned with the
+// 0700. A `file` that exists as a link or anything but a regular file is
+// refused. On failure the temporary file is removed, false is returned with the
 // reason in `error` (if given) and one error line is logged:
 //   Could not write "<file>" (<reason>)
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, Log& log,

@@ -1,27 +1,34 @@
 #include "platform/os/Settings.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/log/Log.h"
+#include "platform/os/FileRead.h"
 
 namespace rr {
 
 bool Settings::loadFile(const std::filesystem::path& file, Log& log) {
-  std::ifstream in(file);
-  if (!in) {
-    log.error("Settings file \"" + file.string() + "\" could not be read");
+  std::string error;
+  const std::optional<std::string> text = readInputFile(file, &error);
+  if (!text) {
+    log.error("Settings file " + error);
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return loadText(text.str(), file.string(), log);
+  return loadText(*text, file.string(), log);
 }
 
 bool Settings::loadText(std::string_view text, std::string_view origin, Log& log) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  std::string error;
+  const std::optional<nlohmann::json> parsed = parseJsonText(text, origin, &error);
+  if (!parsed) {
+    log.error("Settings file " + error);
+    return false;
+  }
+  const nlohmann::json& doc = *parsed;
+  if (!doc.is_object()) {
     log.error("Settings file \"" + std::string(origin) + "\" is not a JSON object");
     return false;
   }
@@ -54,7 +61,8 @@ void Settings::setFromText(const std::string& key, const std::string& value) {
   }
   char* end = nullptr;
   const double number = std::strtod(value.c_str(), &end);
-  if (!value.empty() && end == value.c_str() + value.size()) {
+  // Only finite numbers: "nan" or "1e400" stay text.
+  if (!value.empty() && end == value.c_str() + value.size() && std::isfinite(number)) {
     values_[key] = number;
     return;
   }
@@ -65,7 +73,8 @@ std::string Settings::getString(std::string_view key, std::string fallback) cons
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   if (it->second.is_string()) return it->second.get<std::string>();
-  return it->second.dump();
+  // A value from the command line need not be UTF-8.
+  return it->second.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 double Settings::getNumber(std::string_view key, double fallback) const {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/prefs/Preferences.h"
 
@@ -44,8 +46,18 @@ class MemoryPreferences final : public Preferences {
     const auto it = values_.find(key);
     return it == values_.end() ? nullptr : &it->second;
   }
+  // Nothing to commit in memory; the keys a group held are kept for tests,
+  // which check what the game saves together.
+  void beginGroup() override { ++groupDepth_; }
+  void commitGroup() override {
+    if (groupDepth_ > 0 && --groupDepth_ == 0) lastGroup_ = std::exchange(openGroup_, {});
+  }
+  // The keys set in the last group that ended, in the order set.
+  const std::vector<std::string>& lastGroup() const { return lastGroup_; }
+
   // `value.kind` is kInt or kFloat.
   void set(std::string_view key, PrefValue value) {
+    if (groupDepth_ > 0) openGroup_.emplace_back(key);
     const auto it = values_.find(key);
     if (it != values_.end()) {
       it->second = value;
@@ -61,6 +73,8 @@ class MemoryPreferences final : public Preferences {
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
   };
   std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>> values_;
+  int groupDepth_ = 0;
+  std::vector<std::string> openGroup_, lastGroup_;
 };
 
 }  // namespace rr

@@ -21,6 +21,24 @@ class Preferences {
   // What the key holds: kNone for a key never written. (For tools such as the
   // headless driver; the game itself never asks.)
   virtual PrefKind kindOf(std::string_view key) const = 0;
+
+  // Sets between beginGroup() and the matching commitGroup() reach the disk
+  // together or not at all (a purchase and its unlock). Groups nest; reads
+  // see each set at once. Use PrefsGroup rather than calling these directly.
+  virtual void beginGroup() {}
+  virtual void commitGroup() {}
+};
+
+// Groups the sets made during its lifetime into one commit.
+class PrefsGroup {
+ public:
+  explicit PrefsGroup(Preferences& prefs) : prefs_(prefs) { prefs_.beginGroup(); }
+  ~PrefsGroup() { prefs_.commitGroup(); }
+  PrefsGroup(const PrefsGroup&) = delete;
+  PrefsGroup& operator=(const PrefsGroup&) = delete;
+
+ private:
+  Preferences& prefs_;
 };
 
 }  // namespace rr

@@ -6,7 +6,11 @@
 // that outlives its context re-uploads in the next one instead of deleting
 // names that belong to nobody.
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/render/GlesWeb.h"
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cstdint>
 

@@ -348,7 +348,8 @@ void Renderer::renderShadowMap(World& world, Camera& reference, Light& light) {
     if (!gl_->shadowFbo) glGenFramebuffers(1, &gl_->shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gl_->shadowTex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;  // glDrawBuffers: GL ES 3.0 has no glDrawBuffer
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     gl_->shadowSize = size;
   }

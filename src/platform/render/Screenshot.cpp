@@ -2,7 +2,13 @@
 
 #include <stb_image_write.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <string>
 #include <cstring>
 
 #include "platform/render/Gl.h"
@@ -42,10 +48,33 @@ Image readRenderTexture(const RenderTexture& texture) {
   return imageFromBottomUp(texture.width(), texture.height(), texture.readPixels());
 }
 
+namespace {
+
+void appendBytes(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                             static_cast<size_t>(size));
+}
+
+}  // namespace
+
 bool savePng(const std::filesystem::path& file, const Image& image) {
   if (image.empty()) return false;
-  return stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(),
-                        image.width * 4) != 0;
+  std::string png;
+  if (stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 4, image.rgba.data(),
+                             image.width * 4) == 0)
+    return false;
+  // Never through a link, and only into a regular file.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0;
+  for (size_t done = 0; ok && done < png.size();) {
+    const ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0 && ok;
 }
 
 bool saveScreenshot(const std::filesystem::path& file, int width, int height) {

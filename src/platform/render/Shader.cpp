@@ -29,8 +29,9 @@ void collectUniforms(const std::string& src, std::set<std::string, std::less<>>&
 
 GLuint compile(GLenum type, const std::string& src, std::string* error) {
   const GLuint s = glCreateShader(type);
-  const std::string desktop = ShaderLibrary::toDesktop(src);
-  const char* text = desktop.c_str();
+  // An ES 3.0 context (the browser's) takes the sources as they are.
+  const std::string forContext = epoxy_is_desktop_gl() ? ShaderLibrary::toDesktop(src) : src;
+  const char* text = forContext.c_str();
   glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
   GLint ok = 0;

@@ -16,8 +16,9 @@ namespace rr {
 
 class Font {
  public:
-  static constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  static constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  // Copied into the generated assets at build time.
+  static constexpr const char* kRegularPath = RR_GENERATED_ASSETS_DIR "/fonts/DejaVuSans.ttf";
+  static constexpr const char* kBoldPath = RR_GENERATED_ASSETS_DIR "/fonts/DejaVuSans-Bold.ttf";
 
   // Loaded once per process and kept; nullptr when the file cannot be read or parsed.
   static Font* regular();

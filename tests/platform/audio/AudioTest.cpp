@@ -3,6 +3,10 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -229,6 +233,45 @@ TEST(AudioClipTest, WavFilesOfEachSampleFormatLoadAndBadOnesAreRefusedWithALogLi
   EXPECT_EQ(log.history()[0].text, "Audio: cannot read junk.wav: not a RIFF/WAVE file");
   EXPECT_EQ(log.history()[1].text, "Audio: cannot read adpcm.wav: unsupported sample format 2/4 bits");
   EXPECT_EQ(log.history()[2].text, "Audio: cannot read /nonexistent/x.wav: file not found");
+}
+
+// The fixture: a quarter second at 22050 Hz, 440 Hz on the left, 880 Hz at half
+// the level on the right. A compressed file is found where its .wav is missing.
+TEST(AudioClipTest, OggVorbisBesideAMissingWavDecodesWithItsChannelsAndJunkIsRefused) {
+  Log log;
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("rr-ogg-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                       "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(std::filesystem::path(RR_SOURCE_DIR) / "tests/fixtures/audio/tone_stereo.ogg",
+                             folder / "tone.ogg");
+  auto clip = AudioClip::loadWav((folder / "tone.wav").string(), log);
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(clip) << (log.history().empty() ? "" : log.history()[0].text);
+  EXPECT_EQ(clip->sampleRate(), 22050);
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_NEAR(clip->length(), 0.25f, 0.01f);
+  auto crossings = [&](int channel) {
+    int n = 0;
+    for (int i = 1; i < clip->frames(); ++i)
+      n += (clip->samples()[2 * (i - 1) + channel] < 0) != (clip->samples()[2 * i + channel] < 0);
+    return n;
+  };
+  auto peak = [&](int channel) {
+    int p = 0;
+    for (int i = 0; i < clip->frames(); ++i) p = std::max(p, std::abs(int(clip->samples()[2 * i + channel])));
+    return p;
+  };
+  EXPECT_NEAR(crossings(0), 220, 10);
+  EXPECT_NEAR(crossings(1), 440, 20);
+  EXPECT_NEAR(peak(0), 12000, 1500);
+  EXPECT_NEAR(peak(1), 6000, 1000);
+  EXPECT_TRUE(log.history().empty());
+
+  EXPECT_FALSE(AudioClip::fromOggBytes("junk.ogg", {'O', 'g', 'g', 'S', 0, 1, 2}, log));
+  EXPECT_FALSE(AudioClip::fromOggBytes("empty.ogg", {}, log));
+  ASSERT_EQ(log.history().size(), 2u);
+  EXPECT_EQ(log.history()[0].text, "Audio: cannot read junk.ogg: not an Ogg Vorbis file");
 }
 
 // Runs in a fresh process: the sound library reads its driver list once.

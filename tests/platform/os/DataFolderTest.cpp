@@ -193,13 +193,15 @@ TEST(DataFolderTest, AFailedWriteReportsWhyAndLeavesNoTemporaryFile) {
   TempDir dir;
   std::ofstream(dir / "file") << "x";
   fs::create_directory(dir / "folder");
+  fs::create_symlink(dir / "file", dir / "link.png");
   struct Case {
     fs::path target;
     std::string reason;
   };
   const Case cases[] = {
       {dir / "file" / "shot.png", "\"" + (dir / "file").string() + "\" exists and is not a folder"},
-      {dir / "folder", "Is a directory while renaming"},
+      {dir / "folder", "it is not a regular file"},
+      {dir / "link.png", "it is a symbolic link"},
   };
   for (const Case& c : cases) {
     Log log;
@@ -212,8 +214,38 @@ TEST(DataFolderTest, AFailedWriteReportsWhyAndLeavesNoTemporaryFile) {
   }
   std::vector<std::string> names = entriesOf(dir.path());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"file", "folder"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"file", "folder", "link.png"}));
   EXPECT_TRUE(fs::is_empty(dir / "folder"));
+  EXPECT_EQ(readFile(dir / "file"), "x");
+}
+
+// The log goes only into a regular file of its own: a planted link (to a
+// device, to another file) gets neither its lines nor its mode.
+TEST(DataFolderTest, TheLogFileIsNeverALink) {
+  TempDir dir;
+  std::ofstream(dir / "other") << "x";
+  ASSERT_EQ(::chmod((dir / "other").c_str(), 0644), 0);
+  fs::create_symlink(dir / "other", dir / "ramprider.log");
+  fs::create_directory(dir / "folder.log");
+  const struct {
+    fs::path file;
+    std::string error;
+  } cases[] = {
+      {dir / "ramprider.log", "it is a symbolic link"},
+      {dir / "folder.log", "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    FileLogSink sink(c.file.string());
+    EXPECT_FALSE(sink.isOpen());
+    EXPECT_EQ(sink.error(), c.error);
+    sink.write({LogLevel::kInfo, "line"});
+  }
+  EXPECT_EQ(readFile(dir / "other"), "x");
+  EXPECT_EQ(modeOf(dir / "other"), 0644u);
+  FileLogSink fresh((dir / "new.log").string());
+  fresh.write({LogLevel::kInfo, "line"});
+  EXPECT_EQ(readFile(dir / "new.log"), "[info] line\n");
+  EXPECT_EQ(modeOf(dir / "new.log"), 0600u);
 }
 
 }  // namespace

@@ -35,7 +35,11 @@ TEST(SettingsTest, MalformedFilesNameTheProblemAndChangeNothing) {
     const char* error;
   };
   const Case cases[] = {
-      {"{ not json", "Settings file \"bad.json\" is not a JSON object"},
+      {"{ not json",
+       "Settings file bad.json: not valid JSON (invalid literal; last read: '{ no'; expected "
+       "string literal, at byte 4)"},
+      {R"({"big": 1e400})",
+       "Settings file bad.json: not valid JSON (number overflow parsing '1e400')"},
       {"[1, 2]", "Settings file \"bad.json\" is not a JSON object"},
       {R"({"nested": {"a": 1}})",
        "Settings file \"bad.json\": \"nested\" must be a string, a number, true/false or a list of "
@@ -53,7 +57,10 @@ TEST(SettingsTest, MalformedFilesNameTheProblemAndChangeNothing) {
   Log log;
   Settings s;
   EXPECT_FALSE(s.loadFile("/nonexistent/settings.json", log));
-  EXPECT_TRUE(log.contains("Settings file \"/nonexistent/settings.json\" could not be read"));
+  EXPECT_TRUE(log.contains(
+      "Settings file /nonexistent/settings.json: cannot be read (No such file or directory)"));
+  EXPECT_FALSE(s.loadFile("/dev/zero", log));
+  EXPECT_TRUE(log.contains("Settings file /dev/zero: is not a regular file"));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "support/UmaskGuard.h"
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -322,11 +324,14 @@ TEST_F(SqlitePreferencesTest, DamagedDatabasesAreMovedAsideAndTheStoreStartsAfre
   }
 }
 
-TEST_F(SqlitePreferencesTest, AnEmptyFileIsAFreshStore) {
+TEST_F(SqlitePreferencesTest, AnEmptyFileIsAFreshStoreAndSaysSo) {
   writeFile(dbPath(), "");
   open()->setInt("coins", 3);
+  EXPECT_EQ(errors(), std::vector<std::string>{"Preferences database \"" + dbPath().string() +
+                                               "\" is empty (0 bytes); starting it afresh from "
+                                               "defaults"});
   EXPECT_EQ(open()->getInt("coins"), 3);
-  EXPECT_TRUE(log_.history().empty());
+  EXPECT_EQ(errors().size(), 1u) << "a store this one made is not reported";
   EXPECT_TRUE(damagedFiles().empty());
 }
 
@@ -483,6 +488,204 @@ TEST_F(SqlitePreferencesTest, ADatabaseThatCannotBeCreatedLeavesTheStoreInMemory
                         "\" could not be opened \\(.+\\); starting from defaults and keeping "
                         "values in memory");
   EXPECT_TRUE(std::regex_match(errors()[0], line)) << errors()[0];
+}
+
+// ---- What must never lose the player's progress.
+
+// Keeps the store's -wal file as it is while the store is open, as a store
+// killed at that moment leaves it.
+std::string walWhileOpen(const fs::path& file, const std::function<void(SqlitePreferences&)>& sets) {
+  Log log;
+  SqlitePreferences prefs(file, log);
+  sets(prefs);
+  return readFile(withSuffix(file, "-wal"));
+}
+
+TEST_F(SqlitePreferencesTest, AForeignWalNeverTouchesThePlayersFile) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const fs::path& elsewhere)> wal;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"another store of this game",
+       [](const fs::path& f) {
+         return walWhileOpen(f, [](SqlitePreferences& p) { p.setInt("TotalCoins", 999999); });
+       },
+       "it was written by a database of identity "},
+      {"another program's database",
+       [](const fs::path& f) {
+         sqlite3* db = nullptr;
+         EXPECT_EQ(sqlite3_open(f.c_str(), &db), SQLITE_OK);
+         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+         sqlite3_exec(db,
+                      "PRAGMA journal_mode = WAL; CREATE TABLE scores(name, points);"
+                      "INSERT INTO scores VALUES ('x', 1);",
+                      nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+         return readFile(withSuffix(f, "-wal"));
+       },
+       "it was written by a database of identity 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir, elsewhere;
+    const fs::path file = dir / "prefs.sqlite";
+    {
+      Log log;
+      SqlitePreferences mine(file, log);
+      mine.setInt("TotalCoins", 40);
+      mine.setInt("lockedBike2", 2);
+    }
+    const std::string original = readFile(file);
+    const std::string foreign = c.wal(elsewhere / "prefs.sqlite");
+    ASSERT_FALSE(foreign.empty());
+    writeFile(withSuffix(file, "-wal"), foreign);
+    Log log;
+    {
+      SqlitePreferences prefs(file, log);
+      EXPECT_EQ(prefs.getInt("TotalCoins"), 40);
+      EXPECT_EQ(prefs.getInt("lockedBike2"), 2);
+      EXPECT_EQ(readFile(file), original) << "the player's file was rewritten";
+    }
+    const auto lines = linesAt(log, LogLevel::kError);
+    ASSERT_EQ(lines.size(), 1u);
+    std::smatch m;
+    const std::regex line("Preferences database \"" + regexEscape(file.string()) +
+                          "\" had a -wal file of another database beside it \\((.+)\\); moved "
+                          "it to \"(" + regexEscape(file.string()) +
+                          "\\.foreign-[0-9]{8}-[0-9]{6}-wal)\" and kept the database's own values");
+    ASSERT_TRUE(std::regex_match(lines[0], m, line)) << lines[0];
+    EXPECT_EQ(m[1].str().rfind(c.reason, 0), 0u) << m[1];
+    EXPECT_TRUE(readFile(m[2].str()) == foreign) << "the foreign -wal was not kept as it was";
+    Log again;
+    EXPECT_EQ(SqlitePreferences(file, again).getInt("TotalCoins"), 40);
+    EXPECT_TRUE(again.history().empty());
+  }
+}
+
+TEST_F(SqlitePreferencesTest, TheStoresOwnWalIsKeptAfterAKill) {
+  open()->setInt("coins", 1);
+  const std::string base = readFile(dbPath());
+  const std::string laterWal = walWhileOpen(dbPath(), [](SqlitePreferences& p) {
+    p.setInt("coins", 2);
+    p.setInt("gems", 5);
+  });
+  // What a store killed before closing leaves: the file as last folded in, and its -wal.
+  writeFile(dbPath(), base);
+  writeFile(withSuffix(dbPath(), "-wal"), laterWal);
+  auto prefs = open();
+  EXPECT_EQ(prefs->getInt("coins"), 2);
+  EXPECT_EQ(prefs->getInt("gems"), 5);
+  EXPECT_TRUE(log_.history().empty()) << log_.history().front().text;
+}
+
+TEST_F(SqlitePreferencesTest, SetsInAGroupCommitTogether) {
+  auto prefs = open();
+  prefs->setInt("TotalCoins", 500);
+  const auto stored = [&](const char* key) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(dbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &q, nullptr);
+    sqlite3_bind_text(q, 1, key, -1, SQLITE_STATIC);
+    const int value = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int(q, 0) : -1;
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return value;
+  };
+  {
+    PrefsGroup purchase(*prefs);
+    prefs->setInt("TotalCoins", 200);
+    EXPECT_EQ(prefs->getInt("TotalCoins"), 200) << "reads see a set at once";
+    {
+      PrefsGroup inner(*prefs);
+      prefs->setInt("lockedBike3", 2);
+    }
+    EXPECT_EQ(stored("TotalCoins"), 500) << "nothing reaches the disk before the group ends";
+    EXPECT_EQ(stored("lockedBike3"), -1);
+  }
+  EXPECT_EQ(stored("TotalCoins"), 200);
+  EXPECT_EQ(stored("lockedBike3"), 2);
+}
+
+TEST_F(SqlitePreferencesTest, ASetOfTheValueAKeyHoldsWritesNothing) {
+  auto prefs = open({.busyTimeout = std::chrono::milliseconds(20)});
+  prefs->setInt("lockedStageCity1", 2);
+  prefs->setFloat("MySoundValue", 0.5f);
+  WriteLock lock(dbPath());
+  prefs->setInt("lockedStageCity1", 2);
+  prefs->setFloat("MySoundValue", 0.5f);
+  EXPECT_TRUE(errors().empty()) << "an unchanged value tried to write";
+  prefs->setFloat("MySoundValue", -0.0f);  // another value, though it compares equal
+  EXPECT_EQ(errors().size(), 1u);
+}
+
+TEST_F(SqlitePreferencesTest, AWriteNeverWaitsLongForAnotherProcess) {
+  auto prefs = open();  // the default waits
+  prefs->setInt("coins", 1);
+  WriteLock lock(dbPath());
+  for (int i = 0; i < 3; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    prefs->setInt("coins", 2 + i);
+    const auto took = std::chrono::steady_clock::now() - start;
+    // Far below the time a lock is waited for at open (2 s): the frame goes on.
+    EXPECT_LT(took, std::chrono::milliseconds(500)) << "write " << i;
+  }
+  EXPECT_EQ(prefs->getInt("coins"), 4);
+}
+
+TEST_F(SqlitePreferencesTest, AStoreThatIsALinkIsNotUsed) {
+  const fs::path target = dir_ / "elsewhere";
+  writeFile(target, "someone else's file");
+  ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+  fs::create_symlink(target, dbPath());
+  {
+    auto prefs = open();
+    EXPECT_FALSE(prefs->persistent());
+    prefs->setInt("coins", 3);
+    EXPECT_EQ(prefs->getInt("coins"), 3);
+  }
+  EXPECT_EQ(readFile(target), "someone else's file");
+  EXPECT_EQ(modeOf(target), 0644u);
+  EXPECT_EQ(errors(), std::vector<std::string>{"Preferences database \"" + dbPath().string() +
+                                               "\" is not used (it is a symbolic link); starting "
+                                               "from defaults and keeping values in memory"});
+}
+
+// Run as a user who may read the folder and the file but write neither: as
+// root, a child process that gives up root; otherwise the folder made read-only.
+TEST_F(SqlitePreferencesTest, AStoreThatCanOnlyBeReadKeepsItsValues) {
+  open()->setInt("TotalCoins", 70);
+  ASSERT_EQ(::chmod(dbPath().c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+  const auto check = [&] {
+    Log log;
+    SqlitePreferences prefs(dbPath(), log);
+    prefs.setInt("gems", 4);
+    const std::vector<std::string> lines = linesAt(log, LogLevel::kError);
+    const bool ok = prefs.getInt("TotalCoins") == 70 && prefs.getInt("gems") == 4 &&
+                    lines.size() == 1 &&
+                    lines[0].find("\" could only be read (") != std::string::npos &&
+                    lines[0].ends_with("); keeping its values, and changes in memory");
+    if (!ok) for (const auto& l : lines) std::fprintf(stderr, "%s\n", l.c_str());
+    return ok;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(check());
+  } else {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(3);
+      std::_Exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  }
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0700), 0);
+  EXPECT_EQ(open()->getInt("gems"), 0) << "a set while the store could only be read was saved";
 }
 
 }  // namespace
