@@ -153,6 +153,7 @@ GameObject& buildStageTrim(World& world, Transform& parent, const Stage& stage, 
         if (std::fabs(s.rise) >= kMinLip)
           for (float z : {-kTrackWidth / 2, kTrackWidth / 2 - kRampEdge})
             m.strip(x, y, x1, y + s.rise, z, z + kRampEdge, p.lipB);
+        y += s.rise;
         break;
       }
       case SegmentKind::kBump:
