@@ -67,9 +67,10 @@ BENCHMARK(BM_Ride)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The engine's physics tick (moved transforms into bodies, one Bullet step,
 // drag and spin limits, poses written back, contact and trigger events)
-// against Bullet's own step of the same bodies inside it, over a ride with the
-// throttle held; goal: at most 1.10.
-void BM_RidePhysicsTickVsBareBullet(benchmark::State& state) {
+// against the Bullet step inside that tick, over a ride with the throttle
+// held: the share of the tick that is the binding's own. (Against plain
+// Bullet doing the same work: bench_physics.)
+void BM_RidePhysicsTickVsItsBulletStep(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto ride = std::make_unique<Ride>();
@@ -84,7 +85,7 @@ void BM_RidePhysicsTickVsBareBullet(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_RidePhysicsTickVsBareBullet)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RidePhysicsTickVsItsBulletStep)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace rr

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "app/Monkey.h"
 #include "app/RideRun.h"
 #include "app/SceneNames.h"
 #include "platform/ads/AdsPlatform.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/render/Gl.h"
+#include "session/GameManager.h"
+#include "session/PrefKeys.h"
 
 namespace rr {
 namespace {
@@ -231,6 +234,7 @@ int HeadlessDriver::runLine(const std::string& line, int n) {
     return 0;
   }
   if (cmd == "replay") return cmdReplay(w, n);
+  if (cmd == "monkey") return cmdMonkey(w, n);
   if (cmd == "expect") return cmdExpect(w, n, line);
   if (cmd == "print") return cmdPrint(w, n);
   return usage(n, "unknown command '" + cmd + "'");
@@ -300,13 +304,45 @@ int HeadlessDriver::cmdUi(const std::vector<std::string>& w, int n) {
   return 0;
 }
 
+int HeadlessDriver::cmdMonkey(const std::vector<std::string>& w, int n) {
+  std::optional<int> seed, frames;
+  if (w.size() == 3) seed = toInt(w[1]), frames = toInt(w[2]);
+  if (!seed || !frames || *seed < 0 || *frames < 0)
+    return usage(n, "monkey needs a seed and a number of frames: monkey SEED FRAMES");
+  const MonkeyReport r = Monkey(engine_, static_cast<uint64_t>(*seed), frameTime_).run(*frames);
+  json j = monkeyJson(r);
+  j["line"] = n;
+  out_ << j.dump() << std::endl;
+  return r.ok ? 0 : 1;
+}
+
 int HeadlessDriver::cmdReplay(const std::vector<std::string>& w, int n) {
   if (w.size() != 2) return usage(n, "replay needs a recording: replay FILE");
   const RecordingLoad loaded = loadRecording(w[1]);
   if (!loaded.recording) return fail(n, loaded.error);
   const RideRecording& r = *loaded.recording;
-  const ReplayReport report =
-      replayRecordingIn(engine_, r, setupOf(r));
+  // The ride writes the choices it rides with and pays its coins; the store
+  // is given back as it was, so a replay leaves no progress behind.
+  Preferences& store = engine_.prefs();
+  struct Kept {
+    std::string_view key;
+    PrefKind kind;
+    int i;
+    float f;
+  };
+  std::vector<Kept> kept;
+  for (std::string_view key :
+       {keys::kMyLevel, keys::kMyStage, keys::kBikeNumber, keys::kControl, keys::kTotalCoins})
+    kept.push_back({key, store.kindOf(key), store.getInt(key), store.getFloat(key)});
+  const ReplayReport report = replayRecordingIn(engine_, r, setupOf(r));
+  // A finished replay unlocks nothing either: the completion it scheduled is called off.
+  if (GameManager* gm = GameManager::instance.get()) gm->cancelInvoke("levelComplete");
+  for (const Kept& k : kept) {
+    if (k.kind == PrefKind::kFloat)
+      store.setFloat(k.key, k.f);
+    else if (k.kind == PrefKind::kInt || store.kindOf(k.key) != PrefKind::kNone)
+      store.setInt(k.key, k.i);  // a key the replay added reads 0 again, as before
+  }
   if (!report.error.empty()) return fail(n, report.error);
   json j{{"line", n},
          {"replay", w[1]},
@@ -357,8 +393,20 @@ int HeadlessDriver::cmdExpect(const std::vector<std::string>& w, int n, const st
     if (seen != w[2]) return fail(n, "expected scene '" + w[2] + "', saw '" + seen + "'");
     return 0;
   }
+  if (what == "pref" && w.size() == 5 && (w[3] == "above" || w[3] == "below")) {
+    auto bound = toNumber(w[4]);
+    if (!bound) return usage(n, "expect pref needs a number, not '" + w[4] + "'");
+    Preferences& prefs = engine_.prefs();
+    const double seen = prefs.kindOf(w[2]) == PrefKind::kFloat
+                            ? static_cast<double>(prefs.getFloat(w[2]))
+                            : static_cast<double>(prefs.getInt(w[2]));
+    if (w[3] == "above" ? !(seen > *bound) : !(seen < *bound))
+      return fail(n, "expected pref " + w[2] + " " + w[3] + " " + w[4] + ", saw " +
+                         prefJson(prefs, w[2], n)["value"].dump());
+    return 0;
+  }
   if (what == "pref") {
-    if (w.size() != 4) return usage(n, "expect pref KEY VALUE");
+    if (w.size() != 4) return usage(n, "expect pref KEY VALUE | expect pref KEY above|below VALUE");
     auto want = toNumber(w[3]);
     if (!want) return usage(n, "expect pref needs a number, not '" + w[3] + "'");
     Preferences& prefs = engine_.prefs();

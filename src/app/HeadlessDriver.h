@@ -38,6 +38,8 @@ class HeadlessDriver {
   // current one) and prints how it went; the ride's state stays for the
   // lines after it.
   int cmdReplay(const std::vector<std::string>& w, int n);
+  // Plays the game with seeded random input (Monkey.h) and prints what it found.
+  int cmdMonkey(const std::vector<std::string>& w, int n);
 
   Engine& engine_;
   std::ostream& out_;

@@ -1,8 +1,12 @@
 #include "app/RideRun.h"
 
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "app/GameRuntime.h"
@@ -10,6 +14,7 @@
 #include "bike/collide.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "props/CoinsCollectable.h"
 #include "session/BodyTrigger.h"
@@ -23,6 +28,20 @@ std::filesystem::path makeTempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "ramprider-ride-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return {};
   return pattern;
+}
+
+// FNV-1a over the bytes of `value`.
+template <class T>
+void mix(uint64_t& hash, const T& value) {
+  unsigned char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+}
+
+void mixVector(uint64_t& hash, const btVector3& v) {
+  mix(hash, v.x());
+  mix(hash, v.y());
+  mix(hash, v.z());
 }
 
 int environmentIndex(const std::string& scene) {
@@ -73,13 +92,16 @@ bool RideRun::load(const RideSetup& setup, std::string* error) {
   prefs.setInt(keys::kMyStage, setup.stage);
   prefs.setInt(keys::kBikeNumber, setup.bike);
   prefs.setInt(keys::kControl, setup.tiltSteering ? 1 : 0);
-  coinsAtStart_ = prefs.getInt(keys::kTotalCoins);
+  countsAsPlay_ = setup.countsAsPlay;
   Motorcycle_Controller::controlTap = this;
-  collide::isFrontWheel = setup.frontContact;
-  collide::isrearWheel = setup.rearContact;
   if (!engine_->scenes().load(setup.environment))
     return fail("no scene '" + setup.environment + "'");
   engine_->frame(Time::kFixedStep);  // the load takes effect at the end of this frame
+  // Set from here: that frame still ran the scene before, whose ride may
+  // have taken a coin or touched the wheels' shared contact flags.
+  coinsAtStart_ = prefs.getInt(keys::kTotalCoins);
+  collide::isFrontWheel = setup.frontContact;
+  collide::isrearWheel = setup.rearContact;
   if (engine_->scenes().activeName() != setup.environment || !GameManager::instance ||
       !GameManager::instance->motorcycle)
     return fail(setup.environment + " stage " + std::to_string(setup.stage) +
@@ -110,8 +132,30 @@ void RideRun::step(const StepInput& input) {
   }
   if (input.jump)
     if (GameManager* gm = GameManager::instance.get()) gm->jump();
-  engine.frame(Time::kFixedStep);
-  ++steps_;
+  if (frameSeconds_ == Time::kFixedStep) {
+    engine.frame(Time::kFixedStep);
+    ++steps_;
+  } else {
+    // Paused time runs no step: a second of frames at most.
+    const uint64_t before = engine.time().physicsStepCount();
+    const int most = static_cast<int>(1 / frameSeconds_) + 1;
+    for (int f = 0; f < most && engine.time().physicsStepCount() == before; ++f)
+      engine.frame(frameSeconds_);
+    steps_ += std::max(1, static_cast<int>(engine.time().physicsStepCount() - before));
+  }
+  if (PhysicsWorld* physics = engine.system<PhysicsWorld>()) {
+    const btCollisionObjectArray& objects = physics->bulletWorld().getCollisionObjectArray();
+    mix(poseHash_, objects.size());
+    for (int i = 0; i < objects.size(); ++i) {
+      const btRigidBody* body = btRigidBody::upcast(objects[i]);
+      if (!body || body->isStaticObject()) continue;
+      const btTransform& pose = body->getWorldTransform();
+      mixVector(poseHash_, pose.getOrigin());
+      for (int row = 0; row < 3; ++row) mixVector(poseHash_, pose.getBasis()[row]);
+      mixVector(poseHash_, body->getLinearVelocity());
+      mixVector(poseHash_, body->getAngularVelocity());
+    }
+  }
   if (finishStep_ < 0 && BodyTrigger::finish) finishStep_ = steps_;
   if (crashStep_ < 0 && Motorcycle_Controller::crash) crashStep_ = steps_;
   if (steps_ % RideRecording::kTrailEvery == 0) {
@@ -146,6 +190,7 @@ ReplayReport replayOn(RideRun& ride, const RideRecording& recording) {
   report.steps = run->steps();
   report.end = run->bikePosition();
   report.coins = run->coinsCollected();
+  report.poseHash = run->poseHash();
   report.trail = run->trail();
   for (const TrailPoint& seen : report.trail)
     for (const TrailPoint& want : recording.trail)
@@ -189,7 +234,14 @@ ReplayReport replayRecordingIn(Engine& engine, const RideRecording& recording,
 }
 
 RideSetup setupOf(const RideRecording& r) {
-  return {r.environment, r.stage, r.bike, r.frontContact, r.rearContact, r.tiltSteering};
+  RideSetup setup;
+  setup.environment = r.environment;
+  setup.stage = r.stage;
+  setup.bike = r.bike;
+  setup.frontContact = r.frontContact;
+  setup.rearContact = r.rearContact;
+  setup.tiltSteering = r.tiltSteering;
+  return setup;
 }
 
 std::string stepsAsSeconds(int steps) {

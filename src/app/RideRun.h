@@ -7,6 +7,7 @@
 // chooses another). Only one ride may run in a process at a time (the ride's state is
 // shared through the behaviours' single instances).
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "bike/ControlTap.h"
 #include "platform/core/Math.h"
+#include "platform/core/Time.h"
 #include "session/RideRecording.h"
 
 namespace rr {
@@ -31,6 +33,9 @@ struct RideSetup {
   bool frontContact = true;
   bool rearContact = true;
   bool tiltSteering = false;  // stored as "control" (1, else 0)
+  // Rides of the stage tools and replays set no bests and leave no ghost;
+  // a ride that stands for the player's own (in tests) does.
+  bool countsAsPlay = false;
 };
 
 // The setup that replays `recording`.
@@ -46,8 +51,11 @@ class RideRun final : public ControlTap {
                                           std::string* error);
   ~RideRun() override;
 
-  // Runs one frame of one physics step with these controls.
+  // Runs one physics step with these controls: one frame of one step, or at
+  // a drawing rate set here, frames of 1/hz s until the next step has run
+  // (a frame that runs two steps gives both these controls).
   void step(const StepInput& input);
+  void setFrameRate(int hz) { frameSeconds_ = hz > 0 ? 1.0 / hz : Time::kFixedStep; }
 
   int steps() const { return steps_; }
   bool finished() const { return finishStep_ >= 0; }
@@ -59,6 +67,9 @@ class RideRun final : public ControlTap {
   int coinsCollected() const;
   // The bike's position after every RideRecording::kTrailEvery steps.
   const std::vector<TrailPoint>& trail() const { return trail_; }
+  // A hash of the pose and velocities of every body in the physics after
+  // every step so far: two rides with the same value moved bit for bit alike.
+  uint64_t poseHash() const { return poseHash_; }
 
   // Removes the run's own data folder now; for a process that ends without
   // tearing the run down (the folder is removed with the run otherwise).
@@ -66,6 +77,7 @@ class RideRun final : public ControlTap {
 
   void controlsRead(BikeControls& controls) override { controls = current_.controls; }
   void jumpPressed() override {}
+  bool countsAsPlay() const override { return countsAsPlay_; }
 
  private:
   RideRun() = default;
@@ -74,11 +86,14 @@ class RideRun final : public ControlTap {
   std::unique_ptr<GameRuntime> runtime_;  // empty when riding in someone else's engine
   Engine* engine_ = nullptr;
   StepInput current_;
+  double frameSeconds_ = Time::kFixedStep;
   int steps_ = 0;
   int finishStep_ = -1;
   int crashStep_ = -1;
   int coinsAtStart_ = 0;
+  bool countsAsPlay_ = false;
   std::vector<TrailPoint> trail_;
+  uint64_t poseHash_ = 14695981039346656037ull;
 };
 
 // What replaying a recording did.
@@ -91,6 +106,7 @@ struct ReplayReport {
   int steps = 0;  // steps run
   Vector3 end;    // the bike's position where the replay stopped
   int coins = 0;
+  uint64_t poseHash = 0;  // RideRun::poseHash at the end
   std::vector<TrailPoint> trail;
   // The first trail point further than kTrailTolerance from the recorded one.
   std::optional<TrailPoint> partedAt;       // where the replay was

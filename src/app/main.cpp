@@ -16,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/os/SystemShell.h"
 #include "platform/window/GlWindow.h"
+#include "platform/window/OffscreenFrames.h"
 #include "session/PrefKeys.h"
 
 namespace {
@@ -58,7 +59,10 @@ int runHeadless(const rr::AppOptions& options) {
   int status = 0;
   {
     rr::GameRuntime runtime(options);
-    if (gl) runtime.engine().setScreen(gl->size());
+    if (gl) {
+      runtime.engine().setScreen(gl->size());
+      runtime.engine().addSystem(std::make_unique<rr::OffscreenFrames>());
+    }
     loadFirstScene(runtime, options);
     runtime.engine().frame(options.frameTime);
     rr::HeadlessDriver driver(runtime.engine(), std::cout, options.frameTime);

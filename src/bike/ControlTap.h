@@ -23,6 +23,9 @@ class ControlTap {
   virtual void controlsRead(BikeControls& controls) = 0;
   // A jump was asked for (before the session controller checks the ground).
   virtual void jumpPressed() = 0;
+  // False for rides the game drives itself (replays, the stage tools): they
+  // set no personal bests and leave no ghost.
+  virtual bool countsAsPlay() const { return true; }
 };
 
 }  // namespace rr

@@ -7,6 +7,7 @@
 
 #include "content/LevelScenes.h"
 #include "content/UiWidgets.h"
+#include "content/BestsContent.h"
 #include "content/stages/StageBuilder.h"
 #include "content/stages/StageFile.h"
 #include "frontend/LevelModeMannager.h"
@@ -224,7 +225,7 @@ Slider& volumeRow(World& world, GameObject& box, const char* name, const char* c
 
 void buildSettingPanel(World& world, GameObject& canvas, MainMenu& menu, GameObject& target) {
   GameObject& panel = world.create("SettingPannel", &canvas.transform());
-  GameObject& box = modal(world, panel, {620, 470}, "SETTINGS", kBlue);
+  GameObject& box = modal(world, panel, {620, 550}, "SETTINGS", kBlue);
   menu.MyMusicSlider =
       volumeRow(world, box, "MyMusicSlider", "MUSIC", -130, target, "MusicSliderBtnFunction");
   menu.MySoundSlider =
@@ -251,6 +252,7 @@ void buildSettingPanel(World& world, GameObject& canvas, MainMenu& menu, GameObj
     mark.getComponent<RectTransform>()->pivot = {0.5f, 0};
     menu.*(c.mark) = mark;
   }
+  addGhostToggle(world, box, 358);
   Button& back =
       button(world, "SettingBack", box, {0.5f, 0}, {0, 40}, {260, 70}, "BACK", kAccent, 30);
   back.gameObject().getComponent<RectTransform>()->pivot = {0.5f, 0};
@@ -548,6 +550,7 @@ void buildLevelModesUi(World& world, LevelModeMannager& screen, GameObject& targ
   // The stage panel first, so the environment buttons can name it in its title.
   Text& stageTitle = buildStagesPanel(world, canvas, screen, target);
   buildLevelsPanel(world, canvas, screen, target, stageTitle);
+  addStageMedals(world, screen);
 
   screen.StageIsland = generatedSprite("stage_open_island", log);
   screen.StageCity = generatedSprite("stage_open_city", log);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/BestsContent.h"
 #include "content/CameraRig.h"
 #include "content/PhotoCapture.h"
 #include "content/UiWidgets.h"
@@ -247,7 +248,8 @@ void restartAndHome(World& world, GameObject& box, GameObject& manager) {
 }
 
 void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameObject& manager,
-                        const std::string& environment, int stage) {
+                        const std::string& environment, std::string_view scene, int stage,
+                        int stageCoins) {
   GameObject& panel = world.create("LevelCompletepanel", &canvas.transform());
   GameObject& box =
       outcomeBox(world, panel, "STAGE COMPLETE", "STAGE " + std::to_string(stage + 1) + " CLEARED",
@@ -282,6 +284,7 @@ void buildCompletePanel(World& world, GameObject& canvas, GameManager& gm, GameO
   photo.onClick.bind(manager, "OnClickBtnSoundFunction");
   photo.onClick.bind(camera, "TakePhoto");
   photo.shortcutKeys = {"p"};
+  addRideStats(world, panel, box, scene, stage, stageCoins);
   panel.setActive(false);
   gm.LevelCompletepanel = panel;
 }
@@ -389,7 +392,15 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
 
   if (Renderer* renderer = Renderer::of(world.engine())) stages::applyLook(*renderer, file.look);
   addSun(world, file.look, 0.7f);
-  GameObject& rig = buildCameraRig(world);
+  const int ridden = world.engine().prefs().getInt(keys::kMyStage);
+  // Until the follow camera takes the bike, the picture comes from behind the
+  // stage's start, where following will put it.
+  CameraRigSettings rigAt;
+  const bool rides = ridden >= 0 && static_cast<size_t>(ridden) < file.stages.size();
+  const Vector3 start = rides ? file.stages[static_cast<size_t>(ridden)].start : Vector3{};
+  if (rides) rigAt.position = start + Vector3{0, rigAt.height, -rigAt.distance};
+  GameObject& rig = buildCameraRig(world, rigAt);
+  if (rides) rig.transform().lookAt(start, Vector3::up());
   stages::buildBackdrop(world, file.look);
 
   // LevelManager first: GameManager reads it when it is created.
@@ -400,8 +411,12 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   FallGuard& fallGuard = levelObject.addComponent<FallGuard>();
   GameObject& stageRoot = world.create("Stages");
   for (size_t i = 0; i < file.stages.size(); ++i) {
+    // Only the stage being ridden is built in full; the others keep their
+    // start and finish and build the rest if they are ever shown.
     const stages::BuiltStage built =
-        stages::buildStage(world, file.stages[i], file.look, static_cast<int>(i));
+        static_cast<int>(i) == ridden
+            ? stages::buildStage(world, file.stages[i], file.look, static_cast<int>(i))
+            : stages::buildStageOutline(world, file.stages[i], file.look, static_cast<int>(i));
     built.root->transform().setParent(&stageRoot.transform(), false);
     level.MyLevels.emplace_back(*built.root);
     level.completeObject.emplace_back(*built.finish);
@@ -433,8 +448,15 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   buildHud(world, canvas, gm, manager);
   buildPauseAndClock(world, canvas, gm, manager);
   buildPausePanel(world, canvas, gm, manager);
-  buildCompletePanel(world, canvas, gm, manager, environmentTitle(sceneName),
-                     world.engine().prefs().getInt(keys::kMyStage));
+  {
+    const int stage = world.engine().prefs().getInt(keys::kMyStage);
+    int coins = 0;
+    if (stage >= 0 && static_cast<size_t>(stage) < file.stages.size())
+      for (const stages::Item& item : file.stages[static_cast<size_t>(stage)].items)
+        coins += item.kind == stages::ItemKind::kCoin ? 1 : 0;
+    buildCompletePanel(world, canvas, gm, manager, environmentTitle(sceneName), sceneName, stage,
+                       coins);
+  }
   buildFailPanel(world, canvas, gm, manager);
   GameObject& fading = world.create("Fading", &canvas.transform());
   fading.addComponent<RectTransform>().stretch();

@@ -30,4 +30,16 @@ std::string lockedStage(int environment, int stage) {
   return indexed(std::string("lockedStage") + std::string(name), stage);
 }
 
+std::string bestTime(int environment, int stage) {
+  const std::string_view name = environmentLockName(environment);
+  if (name.empty()) return {};
+  return indexed(std::string("bestTime") + std::string(name), stage);
+}
+
+std::string bestCoins(int environment, int stage) {
+  const std::string_view name = environmentLockName(environment);
+  if (name.empty()) return {};
+  return indexed(std::string("bestCoins") + std::string(name), stage);
+}
+
 }  // namespace rr::keys

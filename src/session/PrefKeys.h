@@ -50,4 +50,13 @@ std::string lockedStage(int environment, int stage);
 
 inline bool isUnlocked(int lockValue) { return lockValue == kUnlocked; }
 
+// Personal bests of a stage, written only when a finished ride beats them:
+// "bestTimeIsland0" (float seconds, 0 = never finished) and
+// "bestCoinsIsland0" (int); "" for an environment outside 0 to 3.
+std::string bestTime(int environment, int stage);
+std::string bestCoins(int environment, int stage);
+// Riding beside the ghost of the stage's best ride: 0 off, anything else on;
+// a store that never held it means on.
+inline constexpr std::string_view kGhost = "ghost";
+
 }  // namespace rr::keys

@@ -117,6 +117,10 @@ TEST_F(HeadlessDriverTest, FailuresNameTheLineAndWhatWasSeen) {
       {"scene Probe\nexpect interactable Greeter true\n", 1,
        R"({"line":2,"failed":"object 'Greeter' has no button or slider"})"},
       {"expect interactable Greeter maybe\n", 2, R"({"line":1,"error":"expect interactable PATH true|false"})"},
+      {"monkey 7\n", 2,
+       R"({"line":1,"error":"monkey needs a seed and a number of frames: monkey SEED FRAMES"})"},
+      {"monkey 7 -3\n", 2,
+       R"({"line":1,"error":"monkey needs a seed and a number of frames: monkey SEED FRAMES"})"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.script), c.status) << c.script;

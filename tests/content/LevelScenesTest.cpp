@@ -6,6 +6,10 @@
 
 #include "bike/BikeFixture.h"
 #include "content/LevelScenes.h"
+#include "content/stages/StageContent.h"
+#include "content/stages/StageFile.h"
+#include "platform/core/World.h"
+#include "session/LevelManager.h"
 #include "platform/ui/Canvas.h"
 #include "session/PrefKeys.h"
 
@@ -32,6 +36,34 @@ TEST_F(LevelScenesTest, TheTitleCardDrawsUnderThePausePanel) {
     ++checked;
   }
   EXPECT_EQ(checked, 1);
+}
+
+// Only the ridden stage is built in full; every stage keeps its start and
+// finish by index, and the picture comes from behind the ridden stage's start
+// until the follow camera takes the bike.
+TEST_F(LevelScenesTest, TheRiddenStageIsBuiltAndSeenFromBehindItsStart) {
+  engine().prefs().setInt(keys::kMyLevel, 0);
+  engine().prefs().setInt(keys::kMyStage, 2);
+  const stages::LoadResult file = stages::loadStageFile(stages::stageFilePath("Marine"));
+  ASSERT_TRUE(file.file) << file.error;
+  {
+    World::Batch batch(world());
+    buildLevelScene(world(), "Marine");
+  }
+  const LevelManager* level = LevelManager::inst.get();
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(level->MyLevels.size(), file.file->stages.size());
+  for (size_t i = 0; i < file.file->stages.size(); ++i) {
+    EXPECT_EQ(level->bikePositions[i]->transform().position(), file.file->stages[i].start) << i;
+    EXPECT_EQ(level->completeObject[i]->tag(), "Complete") << i;
+    const StageContent* lazy = level->MyLevels[i]->getComponent<StageContent>();
+    EXPECT_EQ(lazy == nullptr, i == 2) << i << ": only the ridden stage is built whole";
+    EXPECT_EQ(level->MyLevels[i]->activeSelf(), i == 2) << i;
+  }
+  const Vector3 start = file.file->stages[2].start;
+  const Transform& rig = world().find("Main Camera")->transform();
+  EXPECT_EQ(rig.position(), start + Vector3(0, 5, -10));
+  EXPECT_GT(dot(rig.forward(), (start - rig.position()).normalized()), 0.999f);
 }
 
 }  // namespace

@@ -69,7 +69,10 @@ const char* kFile = R"({ "environment": "Desert",
         { "kind": "stones", "at": [115, 0, 0] },
         { "kind": "banner", "at": [120, 0, 0] },
         { "kind": "crate", "at": [125, 0, 0] },
-        { "kind": "farView", "at": [135, 3, 0], "size": [10, 8, 8] } ] } ] })";
+        { "kind": "farView", "at": [135, 3, 0], "size": [10, 8, 8] } ] },
+    { "name": "Gap Run", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [70, 1, 0],
+      "track": [ { "kind": "flat", "length": 30 }, { "kind": "gap", "length": 8, "rise": -2 },
+        { "kind": "ramp", "length": 20, "rise": 3 }, { "kind": "flat", "length": 60 } ] } ] })";
 
 class StageBuilderTest : public PhysicsFixture {
  protected:
@@ -276,6 +279,54 @@ TEST_F(TrapStageTest, ReachingTheFinishSetsOffTheFireworks) {
   size_t sparks = 0;
   for (ParticleSystem* shell : show->getComponentsInChildren<ParticleSystem>()) sparks += shell->particleCount();
   EXPECT_GT(sparks, 0u) << "the bursts are in the air";
+}
+
+// What a stage root holds: each object's path below the root with the kinds
+// of its components, sorted (an outline builds its parts in another order).
+std::vector<std::string> contents(const GameObject& root) {
+  std::vector<std::string> out;
+  const auto walk = [&out](const auto& self, const Transform& t, const std::string& path) -> void {
+    std::string line = path;
+    for (const auto& c : t.gameObject().components()) line += " " + std::string(c->typeName());
+    out.push_back(line);
+    for (const Transform* child : t.children())
+      self(self, *child, path + "/" + child->gameObject().name());
+  };
+  for (const Transform* child : root.transform().children())
+    walk(walk, *child, child->gameObject().name());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A level builds the stages it does not ride as outlines: the start and the
+// finish that the level reads by index stand where a whole build puts them,
+// and showing the outline builds the same stage as a whole build.
+TEST_F(StageBuilderTest, AnOutlineKeepsStartAndFinishAndBuildsTheWholeStageWhenShown) {
+  const LoadResult r = stages::parseStageFile(kFile, "Test.json");
+  ASSERT_TRUE(r.file);
+  for (size_t i = 0; i < r.file->stages.size(); ++i) {
+    SCOPED_TRACE(r.file->stages[i].name);
+    const stages::BuiltStage whole =
+        stages::buildStage(world(), r.file->stages[i], r.file->look, 7);
+    const stages::BuiltStage outline =
+        stages::buildStageOutline(world(), r.file->stages[i], r.file->look, 7);
+    ASSERT_TRUE(outline.start && outline.finish);
+    EXPECT_EQ(outline.root->name(), "Stage7");
+    EXPECT_FALSE(outline.root->activeSelf());
+    EXPECT_EQ(outline.start->transform().position(), whole.start->transform().position());
+    EXPECT_EQ(outline.finish->transform().position(), whole.finish->transform().position());
+    EXPECT_EQ(outline.finish->tag(), "Complete");
+    EXPECT_EQ(outline.lowestGround, whole.lowestGround);
+    EXPECT_EQ(outline.root->getComponentsInChildren<Collider>(true).size(), 1u)
+        << "only the finish volume before the stage is shown";
+
+    outline.root->setActive(true);
+    step();
+    EXPECT_EQ(contents(*outline.root), contents(*whole.root));
+    outline.root->setActive(false);
+    outline.root->setActive(true);
+    EXPECT_EQ(contents(*outline.root), contents(*whole.root)) << "built once";
+  }
 }
 
 TEST_F(StageBuilderTest, BuildingsAnywhereInTheFileGetAFacadeColourAndOneOfTheirHeights) {

@@ -114,5 +114,33 @@ TEST(RideReplay, TheDriverReplaysARecordingInItsEngine) {
   EXPECT_NE(out.str().find("broken.json: no \\\"format\\\""), std::string::npos) << out.str();
 }
 
+// Replaying is watching: the store the driver runs on keeps its choices, its
+// balance, its locks and its bests, also once the finish's delayed
+// completion would have come.
+TEST(RideReplay, TheDriversReplayLeavesTheStoreAsItWas) {
+  test::StageToolsAssets assets;
+  const RideRecording proof = assets.throttleProof(0);
+  ASSERT_TRUE(proof.finished);
+  assets.write(assets.dir / "ride.json", writeRecording(proof));
+  test::TempDir data;
+  AppOptions options;
+  options.dataDir = data.path();
+  options.scratch = true;
+  GameRuntime game(options);
+  std::ostringstream out;
+  HeadlessDriver driver(game.engine(), out, 1.0 / 60.0);
+  std::istringstream script(
+      "pref set MyLevel int 2\npref set MyStage int 5\npref set TotalCoins int 70\n"
+      "replay \"" +
+      (assets.dir / "ride.json").string() +
+      "\"\nwait 7\n"
+      "expect pref TotalCoins 70\nexpect pref MyLevel 2\nexpect pref MyStage 5\n"
+      "expect pref lockedStageIsland1 0\nexpect pref lockedStageDesert6 0\n"
+      "expect pref InterstialAdType 0\nexpect pref bestTimeIsland0 0\n");
+  ASSERT_EQ(driver.run(script), 0) << out.str();
+  EXPECT_NE(out.str().find("\"coins\":2"), std::string::npos) << "the ride itself took the coins";
+  EXPECT_FALSE(std::filesystem::exists(data.path() / "ghosts"));
+}
+
 }  // namespace
 }  // namespace rr

@@ -10,6 +10,7 @@
 #include "content/CameraRig.h"
 #include "content/PropTemplates.h"
 #include "content/ReflectiveSurface.h"
+#include "content/stages/StageContent.h"
 #include "content/stages/StageTrim.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -486,14 +487,24 @@ GameObject& buildProp(World& world, const Prop& p, Transform* parent) {
   return o;
 }
 
-BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int index) {
-  Log& log = world.engine().log();
-  BuiltStage out;
-  GameObject& root = world.create("Stage" + std::to_string(index));
-  root.setActive(false);
-  out.root = &root;
+namespace {
 
-  // The ground profile, walked left to right.
+// The ground's height where the finish stands, from the track's profile.
+float groundAtFinishOf(const Stage& stage) {
+  float x = stage.originX, y = stage.originY;
+  float groundAtFinish = stage.finish.y;
+  for (const Segment& s : stage.track) {
+    const float x1 = x + s.length;
+    if (s.kind == SegmentKind::kRamp || s.kind == SegmentKind::kGap) y += s.rise;
+    if (stage.finish.x >= x && stage.finish.x <= x1) groundAtFinish = y;
+    x = x1;
+  }
+  return groundAtFinish;
+}
+
+// The lowest top of the track or of a pit's floor, as a whole build finds it
+// while building (for an outline, which builds no pits).
+float lowestGroundOf(const Stage& stage, const Look& look) {
   float lowest = stage.originY;
   {
     float y = stage.originY;
@@ -502,54 +513,89 @@ BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int in
       lowest = std::min(lowest, y);
     }
   }
-  // Every piece reaches below the plain, so the track stands on it like an embankment.
-  const float bottom = std::min(pitTop(look), lowest - 2.f) - 1.f;
-  out.lowestGround = lowest;
-  auto material = lit(Color::white(), 0.15f, 0.08f);
-  material->setMainTexture(generatedTexture(look.groundTexture, log));
-
   float x = stage.originX, y = stage.originY;
-  float groundAtFinish = stage.finish.y;
-  int serial = 0;
   for (const Segment& s : stage.track) {
     const float x1 = x + s.length;
-    switch (s.kind) {
-      case SegmentKind::kFlat:
-        for (float from = x; from < x1 - 1e-3f; from += kMaxPieceLength)
-          groundPiece(world, root.transform(), {{from, y}, {std::min(from + kMaxPieceLength, x1), y}},
-                      bottom, look, material, serial++);
-        break;
-      case SegmentKind::kRamp:
-        groundPiece(world, root.transform(), {{x, y}, {x1, y + s.rise}}, bottom, look, material,
-                    serial++);
-        y += s.rise;
-        break;
-      case SegmentKind::kBump: {
-        std::vector<Point> top;
-        constexpr int kSteps = 8;
-        for (int i = 0; i <= kSteps; ++i) {
-          const float t = static_cast<float>(i) / kSteps;
-          top.push_back({x + t * s.length, y + s.rise * std::sin(kPi * t)});
-        }
-        groundPiece(world, root.transform(), top, bottom, look, material, serial++);
-        break;
-      }
-      case SegmentKind::kGap:
-        out.lowestGround = std::min(out.lowestGround, pit(world, root.transform(), x, x1,
-                                                          std::min(y, y + s.rise), look, serial++));
-        y += s.rise;
-        break;
-    }
-    if (stage.finish.x >= x && stage.finish.x <= x1) groundAtFinish = y;
+    if (s.kind == SegmentKind::kGap)
+      lowest = std::min(lowest, pitEnding(look, x, x1, std::min(y, y + s.rise)).floor);
+    if (s.kind == SegmentKind::kRamp || s.kind == SegmentKind::kGap) y += s.rise;
     x = x1;
   }
+  return lowest;
+}
 
+enum StageParts : unsigned {
+  kOutline = 1,  // the start and the finish volume
+  kContent = 2,  // the ground, zones, items, obstacles and scenery
+};
+
+// Fills `root` with the parts asked for, in the one order a whole stage is
+// built in (the physics meets its bodies in this order).
+void fillStage(World& world, GameObject& root, const Stage& stage, const Look& look,
+               unsigned parts, BuiltStage& out) {
+  Log& log = world.engine().log();
+  const float groundAtFinish = groundAtFinishOf(stage);
+  if (parts & kContent) {
+    // The ground profile, walked left to right.
+    float lowest = stage.originY;
+    {
+      float y = stage.originY;
+      for (const Segment& s : stage.track) {
+        y += s.kind == SegmentKind::kBump ? 0 : s.rise;
+        lowest = std::min(lowest, y);
+      }
+    }
+    // Every piece reaches below the plain, so the track stands on it like an embankment.
+    const float bottom = std::min(pitTop(look), lowest - 2.f) - 1.f;
+    out.lowestGround = lowest;
+    auto material = lit(Color::white(), 0.15f, 0.08f);
+    material->setMainTexture(generatedTexture(look.groundTexture, log));
+
+    float x = stage.originX, y = stage.originY;
+    int serial = 0;
+    for (const Segment& s : stage.track) {
+      const float x1 = x + s.length;
+      switch (s.kind) {
+        case SegmentKind::kFlat:
+          for (float from = x; from < x1 - 1e-3f; from += kMaxPieceLength)
+            groundPiece(world, root.transform(),
+                        {{from, y}, {std::min(from + kMaxPieceLength, x1), y}}, bottom, look,
+                        material, serial++);
+          break;
+        case SegmentKind::kRamp:
+          groundPiece(world, root.transform(), {{x, y}, {x1, y + s.rise}}, bottom, look, material,
+                      serial++);
+          y += s.rise;
+          break;
+        case SegmentKind::kBump: {
+          std::vector<Point> top;
+          constexpr int kSteps = 8;
+          for (int i = 0; i <= kSteps; ++i) {
+            const float t = static_cast<float>(i) / kSteps;
+            top.push_back({x + t * s.length, y + s.rise * std::sin(kPi * t)});
+          }
+          groundPiece(world, root.transform(), top, bottom, look, material, serial++);
+          break;
+        }
+        case SegmentKind::kGap:
+          out.lowestGround =
+              std::min(out.lowestGround, pit(world, root.transform(), x, x1,
+                                             std::min(y, y + s.rise), look, serial++));
+          y += s.rise;
+          break;
+      }
+      x = x1;
+    }
+  }
+
+  if (parts & kOutline) {
+    out.start = &child(world, "Start", &root.transform(), stage.start);
+    finishGate(world, root.transform(), stage.finish, groundAtFinish);
+    Transform* finish = root.transform().find("Finish");
+    out.finish = finish ? &finish->gameObject() : nullptr;
+  }
+  if (!(parts & kContent)) return;
   buildStageTrim(world, root.transform(), stage, look);
-
-  GameObject& start = child(world, "Start", &root.transform(), stage.start);
-  out.start = &start;
-  finishGate(world, root.transform(), stage.finish, groundAtFinish);
-  out.finish = root.transform().find("Finish") ? &root.transform().find("Finish")->gameObject() : nullptr;
   // Just before the line the camera turns to the finish view and the fireworks go up.
   GameObject& fireworks =
       buildFireworks(world, {stage.finish.x, groundAtFinish, 0}, &root.transform());
@@ -565,7 +611,36 @@ BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int in
   GameObject& scenery = world.create("Scenery", &root.transform());
   for (const Prop& p : stage.props) buildProp(world, p, &scenery.transform());
   makeWaterItemsReflective(root, look);
+}
+
+}  // namespace
+
+BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int index) {
+  BuiltStage out;
+  GameObject& root = world.create("Stage" + std::to_string(index));
+  root.setActive(false);
+  out.root = &root;
+  fillStage(world, root, stage, look, kOutline | kContent, out);
   return out;
+}
+
+BuiltStage buildStageOutline(World& world, const Stage& stage, const Look& look, int index) {
+  BuiltStage out;
+  GameObject& root = world.create("Stage" + std::to_string(index));
+  root.setActive(false);
+  out.root = &root;
+  out.lowestGround = lowestGroundOf(stage, look);
+  fillStage(world, root, stage, look, kOutline, out);
+  StageContent& content = root.addComponent<StageContent>();
+  content.stage = stage;
+  content.look = look;
+  return out;
+}
+
+void buildStageContent(World& world, GameObject& root, const Stage& stage, const Look& look) {
+  BuiltStage unused;
+  World::Batch batch(world);  // fields first, then the hooks, as in a whole build
+  fillStage(world, root, stage, look, kContent, unused);
 }
 
 void applyLook(Renderer& renderer, const Look& look) {

@@ -42,6 +42,12 @@ PitEnding pitEnding(const Look& look, float x0, float x1, float lowerRim);
 
 // Builds stage `index` under a new inactive root "Stage<index>".
 BuiltStage buildStage(World& world, const Stage& stage, const Look& look, int index);
+// The same root with only its start and finish volume; the rest of the stage
+// is built the first time the root becomes active (a level builds in full
+// only the stage it rides, so a ride does not carry the others).
+BuiltStage buildStageOutline(World& world, const Stage& stage, const Look& look, int index);
+// What the outline leaves out, under `root`.
+void buildStageContent(World& world, GameObject& root, const Stage& stage, const Look& look);
 
 // Sky, ambient light and fog colours (fog stays as the scene leaves it: the
 // level manager switches it on).

@@ -13,18 +13,30 @@ AudioSystem* AudioSource::audio() const {
   return a && a->makeCurrent() ? a : nullptr;
 }
 
-void AudioSource::applyParameters(unsigned source, float gainScale) const {
-  alSourcef(source, AL_GAIN, volume_ * gainScale);
-  alSourcef(source, AL_PITCH, pitch_ > 0 ? pitch_ : 0.0001f);
-  alSourcef(source, AL_REFERENCE_DISTANCE, minDistance);
-  alSourcef(source, AL_MAX_DISTANCE, maxDistance > minDistance ? maxDistance : minDistance);
-  alSourcef(source, AL_ROLLOFF_FACTOR, spatial ? 1.f : 0.f);
-  alSourcei(source, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
+void AudioSource::applyParameters(unsigned source, float gainScale, Applied& last) const {
+  const auto send = [&](ALenum param, float& held, float value) {
+    if (last.valid && held == value) return;
+    held = value;
+    alSourcef(source, param, value);
+  };
+  send(AL_GAIN, last.gain, volume_ * gainScale);
+  send(AL_PITCH, last.pitch, pitch_ > 0 ? pitch_ : 0.0001f);
+  send(AL_REFERENCE_DISTANCE, last.reference, minDistance);
+  send(AL_MAX_DISTANCE, last.maxDistance, maxDistance > minDistance ? maxDistance : minDistance);
+  send(AL_ROLLOFF_FACTOR, last.rolloff, spatial ? 1.f : 0.f);
+  if (!last.valid || last.relative != !spatial) {
+    last.relative = !spatial;
+    alSourcei(source, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
+  }
 }
 
-void AudioSource::applyPose(unsigned source) const {
+void AudioSource::applyPose(unsigned source, Applied& last) const {
   const Vector3 p = spatial ? transform().position() : Vector3::zero();
-  alSource3f(source, AL_POSITION, p.x, p.y, -p.z);
+  if (!last.valid || !(p == last.position)) {
+    last.position = p;
+    alSource3f(source, AL_POSITION, p.x, p.y, -p.z);
+  }
+  last.valid = true;  // parameters are sent before the pose
 }
 
 void AudioSource::setVolume(float v) {
@@ -45,6 +57,7 @@ void AudioSource::setPitch(float p) {
 
 void AudioSource::onCreated() {
   if (AudioSystem* a = audio()) source_ = a->createSource();
+  applied_ = {};
 }
 
 void AudioSource::onEnabled() {
@@ -71,8 +84,9 @@ void AudioSource::play() {
   alSourceStop(source_);
   alSourcei(source_, AL_BUFFER, static_cast<ALint>(a->bufferFor(*clip)));
   alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-  applyParameters(source_, 1.f);
-  applyPose(source_);
+  applied_.valid = false;
+  applyParameters(source_, 1.f, applied_);
+  applyPose(source_, applied_);
   alSourcePlay(source_);
 }
 
@@ -93,25 +107,29 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& oneShot, float v
   AudioSystem* a = audio();
   if (!a) return;
   unsigned s = 0;
+  Applied* applied = nullptr;
   for (OneShot& o : oneShots_) {
     ALint state = 0;
     alGetSourcei(o.source, AL_SOURCE_STATE, &state);
     if (state != AL_PLAYING) {
       s = o.source;
       o.scale = volumeScale;
+      applied = &o.applied;
       break;
     }
   }
   if (!s) {
     s = a->createSource();
     if (!s) return;
-    oneShots_.push_back({s, volumeScale});
+    oneShots_.push_back({s, volumeScale, {}});
+    applied = &oneShots_.back().applied;
   }
   alSourceStop(s);
   alSourcei(s, AL_BUFFER, static_cast<ALint>(a->bufferFor(*oneShot)));
   alSourcei(s, AL_LOOPING, AL_FALSE);
-  applyParameters(s, volumeScale);
-  applyPose(s);
+  applied->valid = false;
+  applyParameters(s, volumeScale, *applied);
+  applyPose(s, *applied);
   alSourcePlay(s);
 }
 
@@ -120,11 +138,11 @@ void AudioSource::sync(AudioSystem& audio) {
   if (!source_) return;
   // The game-time state is what counts; the device finishes on its own.
   if (playing_ && !isPlaying()) playing_ = false;
-  applyParameters(source_, 1.f);
-  applyPose(source_);
-  for (const OneShot& o : oneShots_) {
-    applyParameters(o.source, o.scale);
-    applyPose(o.source);
+  applyParameters(source_, 1.f, applied_);
+  applyPose(source_, applied_);
+  for (OneShot& o : oneShots_) {
+    applyParameters(o.source, o.scale, o.applied);
+    applyPose(o.source, o.applied);
   }
 }
 

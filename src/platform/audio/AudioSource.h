@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace rr {
 
@@ -51,16 +52,26 @@ class AudioSource final : public Component {
 
  private:
   AudioSystem* audio() const;
-  void applyParameters(unsigned source, float gainScale) const;
-  void applyPose(unsigned source) const;
+  // What a device source was last given, so each frame's sync sends only
+  // what changed (every call into the device takes its lock).
+  struct Applied {
+    bool valid = false;
+    float gain = 0, pitch = 0, reference = 0, maxDistance = 0, rolloff = 0;
+    bool relative = false;
+    Vector3 position;
+  };
+  void applyParameters(unsigned source, float gainScale, Applied& last) const;
+  void applyPose(unsigned source, Applied& last) const;
 
   float volume_ = 1, pitch_ = 1;
   bool playing_ = false;
   double startedAt_ = 0;
   unsigned source_ = 0;
+  Applied applied_;
   struct OneShot {
     unsigned source;
     float scale;
+    Applied applied;
   };
   std::vector<OneShot> oneShots_;
 };

@@ -49,7 +49,10 @@ void Engine::runPhysicsSteps() {
 void Engine::endOfFrame() {
   world_.processDestroys(time_.time());
   if (scenes_.loadPending()) {
-    scenes_.applyPendingLoad(world_);
+    scenes_.applyPendingLoad(world_, [this] {
+      for (auto& s : systems_) s->sceneCleared();
+    });
+    time_.alignFixedClock();
     // Objects that destroyed themselves while the scene was created (a second
     // copy of a single-instance object) go now, before anything else sees them.
     world_.processDestroys(time_.time());

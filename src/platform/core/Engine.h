@@ -10,7 +10,9 @@
 //  7. after-frame hooks
 //  8. drawing (systems' draw)
 //  9. end-of-frame routines
-// 10. deferred destroys, then a requested scene load.
+// 10. deferred destroys, then a requested scene load (the old scene goes,
+//     systems hear sceneCleared, the new scene is built, the fixed-step clock
+//     is brought level with the frame clock, systems hear sceneLoaded).
 
 #include <functional>
 #include <memory>
@@ -38,6 +40,8 @@ class EngineSystem {
   virtual void applyAnimation() {}
   virtual void draw() {}
   virtual void endFrame() {}
+  // The old scene's objects are gone and the new scene is not built yet.
+  virtual void sceneCleared() {}
   virtual void sceneLoaded() {}
 };
 

@@ -19,15 +19,21 @@ void GameObject::setLayer(int layer) {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return true;
+  const uint64_t epoch = world_.hierarchyEpoch_;
+  if (activeEpoch_ == epoch) return activeCached_;
+  bool active = activeSelf_;
+  if (active)
+    if (const Transform* p = transform_.parent()) active = p->gameObject().activeInHierarchy();
+  activeCached_ = active;
+  activeEpoch_ = epoch;
+  return active;
 }
 
 void GameObject::setActive(bool active) {
   if (active == activeSelf_) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  world_.hierarchyTouched();
   hierarchyChanged(was);
 }
 

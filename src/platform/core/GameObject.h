@@ -138,6 +138,11 @@ class GameObject final : public Object {
   int layer_ = 0;
   HideFlags hideFlags_ = HideFlags::kNone;
   bool activeSelf_ = true;
+  // activeInHierarchy() as of the world's hierarchy epoch activeEpoch_: any
+  // switch or reparenting anywhere moves the epoch on, so a cached answer is
+  // never stale and a stable frame asks each object's chain only once.
+  mutable bool activeCached_ = true;
+  mutable uint64_t activeEpoch_ = 0;
   bool keepAcrossLoads_ = false;
   bool destroyRequested_ = false;
   uint64_t order_;

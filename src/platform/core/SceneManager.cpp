@@ -63,11 +63,12 @@ bool SceneManager::request(int index, std::shared_ptr<SceneLoad> handle) {
   return true;
 }
 
-void SceneManager::applyPendingLoad(World& world) {
+void SceneManager::applyPendingLoad(World& world, const std::function<void()>& cleared) {
   if (!pending_) return;
   const int index = *pending_;
   pending_.reset();
   world.destroySceneObjects();
+  if (cleared) cleared();
   active_ = index;
   {
     World::Batch batch(world);

@@ -50,7 +50,8 @@ class SceneManager {
   int loadsCompleted() const { return loadsCompleted_; }
 
   // Called by the engine at the end of the frame.
-  void applyPendingLoad(World& world);
+  // `cleared` runs between the old scene's teardown and the new one's build.
+  void applyPendingLoad(World& world, const std::function<void()>& cleared = {});
 
  private:
   struct Scene {

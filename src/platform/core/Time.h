@@ -31,6 +31,9 @@ class Time {
   void beginFrame(double realSeconds);
   // True while another physics step is due this frame.
   bool physicsStepDue() const;
+  // A new scene's physics steps keep the same phase to the frames whatever
+  // frame times ran before: the part of a step already accumulated is dropped.
+  void alignFixedClock() { fixedTime_ = time_; }
 
   static constexpr std::size_t kSmoothWindow = 8;
   float deltaTime_ = 0;

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 
 namespace rr {
 namespace {
@@ -38,6 +39,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
   const bool wasActive = owner_.activeInHierarchy();
   detachFromParent();
   parent_ = newParent;
+  owner_.world_.hierarchyTouched();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
     if (parent_) {
@@ -60,6 +62,7 @@ void Transform::detachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  owner_.world_.hierarchyTouched();
 }
 
 Transform* Transform::child(int index) const {

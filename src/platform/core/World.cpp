@@ -51,6 +51,8 @@ void World::attach(GameObject& owner, std::unique_ptr<Component> component) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     behaviours_.push_back(b);
     behaviourOrders_.push_back(c.order_);
+    unstarted_.push_back(b);
+    unstartedOrders_.push_back(c.order_);
   }
   for (ComponentIndexBase* index : indexList_) index->added(c);
   if (batchDepth_ > 0) {
@@ -190,6 +192,10 @@ void World::teardown(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     engine_.scheduler().cancelInvoke(*b);
     engine_.scheduler().stopAll(*b);
+    const auto waiting =
+        std::lower_bound(unstartedOrders_.begin(), unstartedOrders_.end(), c.order_);
+    if (waiting != unstartedOrders_.end() && *waiting == c.order_)
+      unstarted_[static_cast<size_t>(waiting - unstartedOrders_.begin())] = nullptr;
     const auto at = std::lower_bound(behaviourOrders_.begin(), behaviourOrders_.end(), c.order_);
     if (at != behaviourOrders_.end() && *at == c.order_) {
       Behaviour*& entry = behaviours_[static_cast<size_t>(at - behaviourOrders_.begin())];
@@ -257,6 +263,7 @@ void World::teardown(GameObject& root) {
     if (!o) continue;
     o->transform().parent_ = nullptr;
     o->transform().children_.clear();
+    hierarchyTouched();
     // Components that hooks added to the dying tree after its teardown go unhooked.
     for (const auto& c : o->components_)
       if (c->isAlive())
@@ -290,6 +297,14 @@ void World::compact() {
   }
   behaviours_.resize(kept);
   behaviourOrders_.resize(kept);
+  kept = 0;
+  for (size_t i = 0; i < unstarted_.size(); ++i) {
+    if (!unstarted_[i]) continue;
+    unstarted_[kept] = unstarted_[i];
+    unstartedOrders_[kept++] = unstartedOrders_[i];
+  }
+  unstarted_.resize(kept);
+  unstartedOrders_.resize(kept);
   for (ComponentIndexBase* index : indexList_) index->compact();
 }
 
@@ -314,13 +329,28 @@ void World::destroyAll() {
 }
 
 void World::runStarts() {
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
+  // Only behaviours not yet started are looked at (in creation order; ones
+  // added by a start join this pass), so the cost follows what waits, not
+  // what is stored.
+  bool anyStarted = false;
+  for (size_t i = 0; i < unstarted_.size(); ++i) {
+    Behaviour* b = unstarted_[i];
     if (b && !b->started_ && b->isAlive() && b->isActiveAndEnabled()) {
       b->started_ = true;
+      anyStarted = true;
       b->onStart();
     }
   }
+  if (!anyStarted) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < unstarted_.size(); ++i) {
+    Behaviour* b = unstarted_[i];
+    if (!b || b->started_) continue;
+    unstarted_[kept] = b;
+    unstartedOrders_[kept++] = unstartedOrders_[i];
+  }
+  unstarted_.resize(kept);
+  unstartedOrders_.resize(kept);
 }
 
 GameObject* World::find(std::string_view nameOrPath) const {

@@ -74,11 +74,16 @@ class World {
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
   // Every live object, active or not, in creation order.
   std::vector<GameObject*> objects() const;
+  // First component of kind T on a live object (active only, unless asked),
+  // in creation order; read from the per-kind list, so its cost does not
+  // grow with the objects stored.
   template <class T>
   T* findComponent(bool includeInactive = false) const {
-    for (const auto& o : objects_)
-      if (o && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
-        if (T* c = o->getComponent<T>()) return c;
+    for (T* c : componentsOf<T>()) {
+      if (!c) continue;
+      const GameObject& o = c->gameObject();
+      if (!o.destroyRequested_ && (includeInactive || o.activeInHierarchy())) return c;
+    }
     return nullptr;
   }
   size_t objectCount() const;
@@ -136,6 +141,8 @@ class World {
   void teardown(Component& component);
   void compact();
   void notifyLayer(GameObject& o);
+  // Any object's own flag or parent changed: cached activity answers lapse.
+  void hierarchyTouched() { ++hierarchyEpoch_; }
   void notifyHierarchy(GameObject& o);
 
   struct TimedDestroy {
@@ -151,6 +158,9 @@ class World {
   // cleared), so a teardown finds its entry without a search through all.
   std::vector<uint64_t> objectOrders_;
   std::vector<uint64_t> behaviourOrders_;
+  // Behaviours whose start has not run yet, in creation order (null: torn down).
+  std::vector<Behaviour*> unstarted_;
+  std::vector<uint64_t> unstartedOrders_;
   std::vector<Component*> pendingCreate_;
   std::vector<TimedDestroy> pendingDestroys_;
   std::vector<WorldObserver*> observers_;
@@ -158,6 +168,7 @@ class World {
   mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndexBase>> indexes_;
   mutable std::vector<ComponentIndexBase*> indexList_;  // the same, in the order they were made
   uint64_t nextOrder_ = 1;
+  uint64_t hierarchyEpoch_ = 1;
   int batchDepth_ = 0;
   bool needsCompact_ = false;
 };

@@ -151,6 +151,7 @@ struct WorldState {
   std::map<std::pair<uint64_t, uint64_t>, int> ignoredPairs;
   std::vector<Rigidbody*> bodies;     // registration order
   std::vector<Collider*> standalone;  // registration order
+  size_t colliders = 0;               // registered, with a shape or not
   std::vector<Joint*> joints;         // registration order
   std::vector<Rigidbody*> writeOrder; // dynamic and kinematic bodies, parents first
   bool writeOrderDirty = true;

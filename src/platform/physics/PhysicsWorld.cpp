@@ -191,6 +191,7 @@ void WorldState::addCollider(Collider& c) {
   ColliderState& cs = Access::state(c);
   if (cs.world) return;
   cs.world = this;
+  ++colliders;
   std::string error;
   const Vector3 scale = absolute(c.transform().lossyScale());
   cs.shape = Access::makeShape(c, scale, error);
@@ -269,6 +270,7 @@ void WorldState::removeCollider(Collider& c) {
   detach(*this, c);
   cs.shape.reset();
   cs.world = nullptr;
+  --colliders;
   wakeAll();
 }
 
@@ -774,7 +776,27 @@ bool PhysicsWorld::isIgnoringCollision(const Collider& a, const Collider& b) con
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return s_->world; }
 
-void PhysicsWorld::layerChanged(GameObject&) { s_->wakeAll(); }
+void PhysicsWorld::sceneCleared() {
+  if (s_->colliders || !s_->bodies.empty() || !s_->joints.empty()) {
+    // Objects kept across loads hold physics: they would point into the old
+    // world. Keep it, so the next scene may ride differently from a fresh start.
+    engine_.log().error("PhysicsWorld: objects kept across scene loads have physics; the world "
+                        "is not made anew");
+    return;
+  }
+  s_ = std::make_unique<WorldState>(*this);
+}
+
+void PhysicsWorld::layerChanged(GameObject& object) {
+  // Only a collider's own layer decides what it touches: an object without
+  // one (a banner's canvas, say) changes nothing in the physics, and waking
+  // every resting body for it would make the ride depend on when it happened.
+  for (Collider* c : object.getComponents<Collider>())
+    if (Access::state(*c).world == s_.get()) {
+      s_->wakeAll();
+      return;
+    }
+}
 
 void PhysicsWorld::hierarchyChanged(GameObject& object) {
   s_->writeOrderDirty = true;

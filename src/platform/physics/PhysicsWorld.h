@@ -88,6 +88,12 @@ class PhysicsWorld final : public EngineSystem, public WorldObserver {
   };
   const StepTimes& stepTimes() const { return times_; }
 
+  // Between two scenes the Bullet world is made anew (broadphase and its pair
+  // cache, dispatcher and its pools, solver), gravity and the layer table go
+  // back to their defaults: every scene starts from the same physics state,
+  // whatever ran before it in the process.
+  void sceneCleared() override;
+
   void layerChanged(GameObject& object) override;
   void hierarchyChanged(GameObject& object) override;
 

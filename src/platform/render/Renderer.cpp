@@ -168,6 +168,23 @@ void Renderer::draw() {
   inFrameDraw_ = false;
 }
 
+void Renderer::sceneLoaded() {
+  if (!active()) return;
+  prepareContext();
+  for (MeshRenderer* r : engine_.world().componentsOf<MeshRenderer>()) {
+    if (!r || !r->enabled() || !r->mesh() || !r->sharedMaterial() ||
+        !r->gameObject().activeInHierarchy())
+      continue;
+    program(r->sharedMaterial()->shader());
+    r->mesh()->bindForDraw();
+    for (const auto& [name, value] : r->sharedMaterial()->properties())
+      if (const auto* tex = std::get_if<std::shared_ptr<Texture>>(&value); tex && *tex)
+        (*tex)->bind();
+  }
+  glBindVertexArray(0);
+  draw();
+}
+
 void Renderer::render(Camera& camera) {
   if (!active() || camera.isDestroyed()) return;
   prepareContext();

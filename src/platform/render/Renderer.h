@@ -54,6 +54,11 @@ class Renderer final : public EngineSystem {
   bool active() const { return gl::contextGeneration() != 0; }
 
   void draw() override;
+  // A new scene's first frame is drawn at once, behind the loading cover it
+  // puts up: every shown mesh's program compiled and its mesh and textures
+  // uploaded, and the cameras drawn once, so the first frame the player sees
+  // costs what a later one does.
+  void sceneLoaded() override;
   // Draws one camera now (Camera::render comes here).
   void render(Camera& camera);
 

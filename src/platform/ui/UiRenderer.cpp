@@ -167,6 +167,15 @@ void UiRenderer::flush() {
   vertices_.clear();
 }
 
+unsigned UiRenderer::uploadBetweenDraws(int width, int height, const uint8_t* rgba) {
+  // The quads waiting to be drawn use the bound texture; the upload binds
+  // its own, so they are drawn first and the binding put back after.
+  flush();
+  const GLuint texture = upload(width, height, rgba);
+  glBindTexture(GL_TEXTURE_2D, current_);
+  return texture;
+}
+
 unsigned UiRenderer::textureFor(const Sprite& sprite) {
   if (sprite.glTexture) return sprite.glTexture;
   if (sprite.uploadedBy == serial_) return sprite.uploadedTexture;
@@ -178,7 +187,7 @@ unsigned UiRenderer::textureFor(const Sprite& sprite) {
   for (int y = 0; y < sprite.height; ++y)
     std::copy_n(sprite.rgba.data() + row * static_cast<size_t>(sprite.height - 1 - y), row,
                 flipped.data() + row * static_cast<size_t>(y));
-  sprite.uploadedTexture = upload(sprite.width, sprite.height, flipped.data());
+  sprite.uploadedTexture = uploadBetweenDraws(sprite.width, sprite.height, flipped.data());
   sprite.uploadedBy = serial_;
   ownedTextures_.push_back(sprite.uploadedTexture);
   return sprite.uploadedTexture;
@@ -193,7 +202,7 @@ unsigned UiRenderer::textureFor(Font::Atlas& atlas) {
       rgba[dst] = rgba[dst + 1] = rgba[dst + 2] = 255;
       rgba[dst + 3] = atlas.coverage[static_cast<size_t>(atlas.height - 1 - y) * atlas.width + x];
     }
-  atlas.glTexture = upload(atlas.width, atlas.height, rgba.data());
+  atlas.glTexture = uploadBetweenDraws(atlas.width, atlas.height, rgba.data());
   atlas.uploadedBy = serial_;
   ownedTextures_.push_back(atlas.glTexture);
   return atlas.glTexture;

@@ -34,6 +34,7 @@ class UiRenderer {
   };
   void use(unsigned texture);
   void flush();
+  unsigned uploadBetweenDraws(int width, int height, const uint8_t* rgba);
   unsigned textureFor(const Sprite& sprite);
   unsigned textureFor(Font::Atlas& atlas);
   bool init();

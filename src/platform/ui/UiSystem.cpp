@@ -278,6 +278,10 @@ void UiSystem::draw() {
   if (drawInDrawStep) render();
 }
 
+void UiSystem::sceneLoaded() {
+  if (drawInDrawStep) render();
+}
+
 namespace {
 
 void drawText(UiRenderer& r, const Text& text, const UiRect& rect, float scale) {

@@ -41,6 +41,8 @@ class UiSystem final : public EngineSystem, public InputListener {
 
   void inputApplied(const Input& input) override;
   void draw() override;
+  // Over the renderer's first frame of a new scene: its loading cover.
+  void sceneLoaded() override;
   // Switch off when a renderer draws the UI itself through render().
   bool drawInDrawStep = true;
   // Draws every canvas now, if a GL context is current.

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "content/GameScenes.h"
 #include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/os/OsServices.h"
+#include "platform/prefs/MemoryPreferences.h"
 #include "session/OverAllGameMannager.h"
 #include "support/EngineFixture.h"
 
@@ -37,6 +42,44 @@ TEST_F(SceneTest, LoadTakesEffectAtTheEndOfTheFrame) {
   EXPECT_EQ(world().find("Thing"), nullptr);
   EXPECT_NE(world().find("Keeper"), nullptr) << "kept across scene loads";
   EXPECT_NE(world().find("Other"), nullptr);
+}
+
+// Destroys its object a second after its first physics step, and notes the
+// step it saw last.
+struct TimedWreck : Behaviour {
+  int steps = 0;
+  int* lastStep = nullptr;
+  void onPhysicsStep() override {
+    if (++steps == 1) world().destroy(gameObject(), 1.0f);
+    *lastStep = steps;
+  }
+};
+
+// Frames of `before` seconds (the menus at some drawing rate), then a scene
+// whose timed destroy is watched over frames of one physics step each.
+int lastStepAfter(double before) {
+  Log log;
+  MemoryPreferences prefs;
+  OsServices os(std::filesystem::temp_directory_path() / "rr-test-unused", log);
+  Engine engine(log, prefs, os);
+  int lastStep = 0;
+  engine.scenes().add("Menu", [](World&) {});
+  engine.scenes().add("Ride", [&lastStep](World& w) {
+    w.create("Wreck").addComponent<TimedWreck>().lastStep = &lastStep;
+  });
+  engine.scenes().load("Menu");
+  for (int i = 0; i < 7; ++i) engine.frame(before);
+  engine.scenes().load("Ride");
+  for (int i = 0; i < 100; ++i) engine.frame(Time::kFixedStep);
+  return lastStep;
+}
+
+TEST(SceneClockTest, ASceneTimesItsStepsAlikeWhateverFrameTimesRanBefore) {
+  const int fresh = lastStepAfter(Time::kFixedStep);
+  EXPECT_GT(fresh, 45);
+  EXPECT_LT(fresh, 55);
+  for (double before : {1.0 / 30, 1.0 / 60, 1.0 / 144, 0.3})
+    EXPECT_EQ(lastStepAfter(before), fresh) << "after frames of " << before << " s";
 }
 
 TEST_F(SceneTest, UnknownScenesAreRefusedWithAMessage) {

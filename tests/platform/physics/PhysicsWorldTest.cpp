@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "content/PhysicsSandbox.h"
 #include "platform/physics/HingeJoint.h"
@@ -60,7 +62,87 @@ TEST(PhysicsDeterminismTest, SameSceneSameStepsGiveTheSamePoses) {
   EXPECT_NE(runSandbox(401), first);  // the hash does see one more step
 }
 
+// A scene that leaves the physics as unlike a fresh start as it can: other
+// gravity, a changed layer table, a heap of bodies, some of them asleep.
+struct Messer : Behaviour {
+  void onStart() override {
+    PhysicsWorld& physics = *engine().system<PhysicsWorld>();
+    physics.setGravity({0.5f, -3, 0});
+    physics.ignoreLayerCollision(0, 4);
+    physics.ignoreLayerCollision(8, 9);
+  }
+};
+
+void buildMess(World& world) {
+  GameObject& ground = world.create("Ground");
+  ground.addComponent<BoxCollider>().setSize({60, 1, 60});
+  for (int i = 0; i < 40; ++i) {
+    GameObject& o = world.create("Heap" + std::to_string(i));
+    o.transform().setPosition({static_cast<float>(i % 7) - 3, 1.f + static_cast<float>(i / 7),
+                               static_cast<float>(i % 3)});
+    o.addComponent<SphereCollider>().setRadius(0.4f);
+    o.addComponent<Rigidbody>().setMass(1 + static_cast<float>(i % 4));
+  }
+  world.create("Messer").addComponent<Messer>();
+}
+
+// A fresh engine that runs each scene of `before` for a while (a few
+// seconds, or a moment), then the sandbox ride for `steps` physics steps.
+uint64_t rideSandboxAfter(const std::vector<std::string>& before, int steps) {
+  Log log;
+  MemoryPreferences prefs;
+  OsServices os(std::filesystem::temp_directory_path() / "rr-test-unused", log);
+  Engine engine(log, prefs, os);
+  engine.addSystem(std::make_unique<PhysicsWorld>(engine));
+  engine.scenes().add("Sandbox", [](World& w) {
+    buildPhysicsSandbox(w);
+    w.create("Rider").addComponent<SandboxRider>();
+  });
+  engine.scenes().add("Mess", buildMess);
+  engine.scenes().add("Empty", [](World&) {});
+  int frames = 7;
+  for (const std::string& scene : before) {
+    engine.scenes().load(scene);
+    frames = frames * 5 % 230;
+    for (int i = 0; i < 1 + frames; ++i) engine.frame(Time::kFixedStep);
+  }
+  engine.scenes().load("Sandbox");
+  engine.frame(Time::kFixedStep);  // the load happens at the end of this frame
+  for (int i = 0; i < steps; ++i) engine.frame(Time::kFixedStep);
+  return hashPoses(engine.world());
+}
+
+TEST(PhysicsDeterminismTest, ASceneMovesTheSameWhateverRanBeforeItInTheEngine) {
+  const uint64_t fresh = rideSandboxAfter({}, 400);
+  const std::vector<std::vector<std::string>> histories{
+      {"Sandbox"},
+      {"Mess"},
+      {"Mess", "Empty"},
+      {"Sandbox", "Mess", "Sandbox", "Mess"},
+      {"Empty", "Sandbox", "Sandbox"},
+  };
+  for (const auto& history : histories) {
+    std::string name;
+    for (const std::string& s : history) name += s + " ";
+    EXPECT_EQ(rideSandboxAfter(history, 400), fresh) << "after " << name;
+  }
+}
+
 class PhysicsWorldTest : public PhysicsFixture {};
+
+TEST_F(PhysicsWorldTest, OnlyACollidersOwnLayerChangeWakesRestingBodies) {
+  floor();
+  auto& rb = *box({0, 0.5f, 0}).getComponent<Rigidbody>();
+  simulate(4);
+  ASSERT_TRUE(rb.isSleeping());
+  GameObject& banner = world().create("Banner");  // a canvas, say: no physics
+  banner.setLayer(5);
+  physicsSteps(1);
+  EXPECT_TRUE(rb.isSleeping());
+  world().find("Floor")->setLayer(3);
+  physicsSteps(1);
+  EXPECT_FALSE(rb.isSleeping());
+}
 
 TEST_F(PhysicsWorldTest, SandboxBikeStandsOnItsWheelsAndRides) {
   buildPhysicsSandbox(world());

@@ -114,6 +114,26 @@ TEST_F(UiDrawTest, ImagesDrawInSiblingOrderWithTheirColourAndTheButtonsTint) {
   EXPECT_EQ(p.at(5, 5)[0], 0);
 }
 
+// The first frame uploads the font's glyphs while the boxes drawn before the
+// label still wait to be drawn: they keep their own plain colour.
+TEST_F(UiDrawTest, BoxesDrawnBeforeTheFirstLabelKeepTheirColour) {
+  if (!gl.ok()) GTEST_SKIP() << "no GL 3.3 context";
+  GameObject& panel = box("Panel", canvas, 160, 90, 300, 160);
+  panel.addComponent<UiImage>().color = {0, 1, 0, 1};
+  GameObject& label = box("Label", panel, 0, 50, 200, 40);
+  Text& text = label.addComponent<Text>();
+  text.setText("LOADING");
+  text.fontSize = 30;
+  text.color = UiColor::white();
+
+  const Pixels p = render();
+  for (const auto& [x, y] : {std::pair{30, 30}, {160, 40}, {290, 150}}) {
+    const uint8_t* px = p.at(x, y);
+    EXPECT_EQ(px[0], 0) << x << "," << y;
+    EXPECT_EQ(px[1], 255) << x << "," << y;
+  }
+}
+
 TEST_F(UiDrawTest, ASpriteIsDrawnUprightAndTintedByItsImageColour) {
   if (!gl.ok()) GTEST_SKIP() << "no GL 3.3 context";
   // Two rows from the top: red over green.
