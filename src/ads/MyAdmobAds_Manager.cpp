@@ -479,6 +479,7 @@ void MyAdmobAds_Manager::RequestRewardedVideo() {
   log().info("Loading rewarded ad.");
   const uint64_t request = rewarded_.request = ++requests_;
   rewarded_.phase = Slot::Phase::kLoading;
+  rewarded_.scene = scenes().loadsCompleted();
   Ref<MyAdmobAds_Manager> self(this);
   network().loadRewarded(
       rewardedVideoID, ads::AdRequest{},
@@ -497,6 +498,14 @@ void MyAdmobAds_Manager::RequestRewardedVideo() {
         }
         if (!ad) {
           m->log().error("Unexpected error: Rewarded load event fired with null ad and null error.");
+          m->finish(slot, nullptr);
+          return;
+        }
+        // The reward belongs to the screen that asked for it: once the player
+        // has left that screen, the video would pay into the next one.
+        if (m->scenes().loadsCompleted() != slot.scene || m->scenes().loadPending()) {
+          m->log().info("Rewarded ad loaded after its screen was left: not shown.");
+          ad->destroy();
           m->finish(slot, nullptr);
           return;
         }

@@ -152,6 +152,7 @@ class MyAdmobAds_Manager : public BehaviourOf<MyAdmobAds_Manager> {
     uint64_t request = 0;  // the newest request; loads of older ones are stale
     int answers = 0;       // requests that go on when this advert ends
     bool paid = false;
+    int scene = 0;          // scene loads completed when the request was made
     Ref<GameObject> panel;  // this advert's break panel
     bool busy() const { return phase == Phase::kBreak || phase == Phase::kShowing; }
   };

@@ -55,6 +55,27 @@ TEST_F(OverlappingAdvertTest, ARequestDuringTheVideoLeavesItsSinglePayout) {
   EXPECT_FALSE(panelUp());
 }
 
+TEST_F(OverlappingAdvertTest, AVideoLoadedAfterItsScreenWasLeftIsNeitherShownNorPaid) {
+  manager->RequestRewardedVideo();
+  engine().scenes().load("Marine");  // the player presses Play while the video loads
+  step();
+  auto ad = net->fill<RewardedAd>();
+  simulate(1.3);
+  EXPECT_TRUE(ad->destroyed);
+  EXPECT_EQ(ad->shows, 0);
+  EXPECT_FALSE(panelUp());
+  ad->earn({10, "coins"});
+  EXPECT_EQ(payouts, 0) << "the reward never lands in the next screen";
+
+  manager->RequestRewardedVideo();  // a request made on the new screen still works
+  auto next = net->fill<RewardedAd>();
+  simulate(1.3);
+  EXPECT_EQ(next->shows, 1);
+  next->earn({10, "coins"});
+  next->close();
+  EXPECT_EQ(payouts, 1);
+}
+
 TEST_F(OverlappingAdvertTest, TheOlderOfTwoLoadsIsDestroyedAndOnlyTheNewerIsShown) {
   manager->RequestRewardedVideo();
   manager->RequestRewardedVideo();

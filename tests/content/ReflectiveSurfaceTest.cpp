@@ -77,11 +77,13 @@ TEST_F(ReflectiveSurfaceTest, WaterMakesThePlainOneMirrorAndEachPoolItsOwn) {
   EXPECT_NEAR(all[0]->transform().position().y, -1.5f, 1e-4f) << "the plain at its height";
 }
 
-TEST_F(ReflectiveSurfaceTest, IceIsStillAndNoKeyLeavesPlainSurfaces) {
+TEST_F(ReflectiveSurfaceTest, IceMirrorsOnlyThePoolsStillAndNoKeyLeavesPlainSurfaces) {
   build(R"(, "reflective": "ice")");
   for (PlanarRealtimeReflection* m : mirrors())
     EXPECT_EQ(m->getComponent<MeshRenderer>()->sharedMaterial()->getFloat("_RippleStrength"), 0.f);
-  EXPECT_EQ(mirrors().size(), 2u);
+  ASSERT_EQ(mirrors().size(), 1u) << "the pool, not the snow of the plain";
+  EXPECT_EQ(mirrors()[0]->gameObject().path(), world().find("Stage0/Water0/Surface")->path());
+  EXPECT_EQ(plains(), 16) << "plain pieces of snow";
 
   world().destroyAll();
   build("");

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,9 @@ struct ValidatorRun {
   std::string output;
 };
 
-ValidatorRun validate(const test::StageToolsAssets& assets) {
+ValidatorRun validate(const test::StageToolsAssets& assets, const std::string& options = "") {
   const std::string cmd = std::string(RR_STAGEVALIDATOR_EXE) + " --jobs 2 --env Marine --assets '" +
-                          assets.dir.path().string() + "' 2>&1";
+                          assets.dir.path().string() + "' " + options + " 2>&1";
   ValidatorRun run;
   std::FILE* p = popen(cmd.c_str(), "r");
   if (!p) return run;
@@ -55,6 +56,32 @@ TEST_F(StageValidator, PassesSoundStagesAndPrintsTheirRows) {
   EXPECT_NE(run.output.find("2/2"), std::string::npos) << "coins collected of those placed\n"
                                                        << run.output;
   EXPECT_NE(run.output.find("2 stages, 0 failed"), std::string::npos) << run.output;
+  // The proof is the plain ride itself: the same time, no technique, a difficulty.
+  std::smatch m;
+  const std::regex row(
+      R"(Marine-00 .* finished +(\d+\.\d+) s .* finished \1 s +- +\d+\.\d ok)");
+  EXPECT_TRUE(std::regex_search(run.output, m, row)) << run.output;
+}
+
+TEST_F(StageValidator, RequiresATechniqueOnlyWhenAskedAndFromTheStageGiven) {
+  const struct {
+    const char* options;
+    int status;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"--require-technique", 0, {"2 stages, 0 failed"}},
+      {"--require-technique --technique-from 1",
+       1,
+       {"Marine-01: the throttle alone finishes it (finished ",
+        "from stage 1 on a stage needs a technique beyond the throttle", "2 stages, 1 failed"}},
+  };
+  for (const auto& c : cases) {
+    const ValidatorRun run = validate(assets, c.options);
+    EXPECT_EQ(run.status, c.status) << c.options << "\n" << run.output;
+    for (const std::string& s : c.said)
+      EXPECT_NE(run.output.find(s), std::string::npos) << c.options << ": " << s << "\n"
+                                                       << run.output;
+  }
 }
 
 TEST_F(StageValidator, FailsNamingTheStageAndWhatBroke) {

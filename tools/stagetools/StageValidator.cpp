@@ -1,13 +1,19 @@
 // stagevalidator: checks every stage's data and replays its proof headless.
 //
 //   stagevalidator [--env ENV [--stage N]] [--jobs N] [--assets DIR]
+//                  [--no-throttle] [--require-technique [--technique-from N]]
 //
 // Prints one table row per stage (finished or not, the time against the
-// timed mode's limit, coins collected of those placed, crashes) and below it
-// a line for every problem. Exit status 0 when every stage is sound and its
-// proof finishes within the limit; 1 otherwise; 2 for a bad command line.
-// Each replay runs in a process of its own (this program again, with
-// --replay-one), several at a time; the results do not depend on how many.
+// timed mode's limit, coins collected of those placed, crashes, how the
+// plain ride with the throttle held ends, the techniques the proof uses and
+// the stage's difficulty figure) and below it a line for every problem. Exit
+// status 0 when every stage is sound and its proof finishes within the
+// limit; 1 otherwise; 2 for a bad command line. --require-technique also
+// fails a stage from stage N on (--technique-from, 3 unless given) that the
+// throttle alone finishes; --no-throttle leaves the plain ride out. Each replay and each
+// plain ride runs in a process of its own (this program again, with
+// --replay-one or --throttle-one), several at a time; the results do not
+// depend on how many.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -39,6 +45,7 @@
 #include "session/Timer.h"
 #include "stagetools/StageChecks.h"
 #include "stagetools/StageProofs.h"
+#include "stagetools/StageTechniques.h"
 
 extern char** environ;
 
@@ -48,6 +55,11 @@ namespace {
 using json = nlohmann::json;
 
 constexpr float kStallDistance = 0.5f;  // metres: less progress than this is none
+struct Options {
+  bool throttle = true;           // ride every stage with the throttle held too
+  bool requireTechnique = false;  // fail a stage from `techniqueFrom` on that the throttle finishes
+  int techniqueFrom = 3;          // counting from 0: the first stages teach the throttle
+};
 
 struct Row {
   StageRef ref;
@@ -58,6 +70,8 @@ struct Row {
   std::vector<std::string> notes;     // worth knowing, not failures
   bool replayed = false;
   ReplayReport replay;
+  Techniques techniques;                  // the proof's, up to its finish
+  std::optional<ThrottleOutcome> plain;   // the ride with the throttle held
   bool ok() const {
     return problems.empty() && replayed && replay.finished &&
            static_cast<float>(replay.finishStep) * Time::kFixedStep <= limit;
@@ -100,8 +114,27 @@ int replayOne(const std::filesystem::path& proof) {
   std::_Exit(0);
 }
 
-// Runs this program with --replay-one in a process of its own.
-std::optional<ReplayReport> replayInChild(const std::filesystem::path& proof, std::string* error) {
+// --throttle-one: rides the proof's stage, with its setup, holding the
+// throttle for at most `maxSteps`, and prints the outcome as one JSON line.
+int throttleOne(const std::filesystem::path& proof, int maxSteps) {
+  const RecordingLoad loaded = loadRecording(proof);
+  std::string error = loaded.error;
+  std::unique_ptr<RideRun> run =
+      loaded.recording ? RideRun::start(setupOf(*loaded.recording), &error) : nullptr;
+  if (!run) {
+    std::cout << json{{"error", error}}.dump() << std::endl;
+    std::_Exit(0);
+  }
+  const ThrottleOutcome o = rideThrottleOnly(*run, maxSteps);
+  std::cout << json{{"end", static_cast<int>(o.end)}, {"step", o.step}, {"x", o.x}}.dump()
+            << std::endl;
+  run->removeDataFolder();
+  std::_Exit(0);
+}
+
+// Runs this program with `args` in a process of its own and reads the JSON
+// line it prints.
+std::optional<json> runChild(const std::vector<std::string>& args, std::string* error) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;  // no other child inherits it
   posix_spawn_file_actions_t actions;
@@ -110,11 +143,11 @@ std::optional<ReplayReport> replayInChild(const std::filesystem::path& proof, st
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string file = proof.string();
-  char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--replay-one"),
-                  const_cast<char*>(file.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(self.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   std::string out;
@@ -127,12 +160,36 @@ std::optional<ReplayReport> replayInChild(const std::filesystem::path& proof, st
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  const json j = json::parse(out, nullptr, false);
+  json j = json::parse(out, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    *error = "the replay process ended without a report (exit status " +
+    *error = "the " + args.front().substr(2) + " process ended without a report (exit status " +
              std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
     return std::nullopt;
   }
+  return j;
+}
+
+std::optional<ThrottleOutcome> throttleInChild(const std::filesystem::path& proof, int maxSteps,
+                                               std::string* error) {
+  const std::optional<json> j =
+      runChild({"--throttle-one", proof.string(), std::to_string(maxSteps)}, error);
+  if (!j) return std::nullopt;
+  if (!j->value("error", "").empty()) {
+    *error = j->value("error", "");
+    return std::nullopt;
+  }
+  ThrottleOutcome o;
+  o.end = static_cast<ThrottleOutcome::End>(j->value("end", 3));
+  o.step = j->value("step", 0);
+  o.x = j->value("x", 0.f);
+  return o;
+}
+
+// Runs this program with --replay-one in a process of its own.
+std::optional<ReplayReport> replayInChild(const std::filesystem::path& proof, std::string* error) {
+  const std::optional<json> report = runChild({"--replay-one", proof.string()}, error);
+  if (!report) return std::nullopt;
+  const json& j = *report;
   ReplayReport r;
   r.error = j.value("error", "");
   r.finished = j.value("finished", false);
@@ -150,7 +207,7 @@ std::optional<ReplayReport> replayInChild(const std::filesystem::path& proof, st
   return r;
 }
 
-void validate(Row& row, const stages::Stage& stage) {
+void validate(Row& row, const stages::Stage& stage, const Options& options) {
   for (std::string& p : checkStage(stage)) row.problems.push_back(std::move(p));
   const std::filesystem::path proof = proofPath(row.ref);
   if (!std::filesystem::exists(proof)) {
@@ -188,6 +245,18 @@ void validate(Row& row, const stages::Stage& stage) {
   row.replayed = true;
   row.replay = *report;
   const ReplayReport& rp = row.replay;
+  row.techniques = techniquesOf(r.steps, rp.finished ? rp.finishStep : -1);
+  if (options.throttle || options.requireTechnique) {
+    std::string plainError;
+    row.plain = throttleInChild(proof, static_cast<int>(row.limit / Time::kFixedStep), &plainError);
+    if (!row.plain)
+      row.problems.push_back("the ride with the throttle held: " + plainError);
+    else if (options.requireTechnique && row.ref.stage >= options.techniqueFrom &&
+             row.plain->end == ThrottleOutcome::End::kFinished)
+      row.problems.push_back("the throttle alone finishes it (" + row.plain->text() +
+                             "): from stage " + std::to_string(options.techniqueFrom) +
+                             " on a stage needs a technique beyond the throttle");
+  }
   for (std::string& why : stale) (rp.finished ? row.notes : row.problems).push_back(std::move(why));
   const auto parted = [&] {
     if (!rp.partedAt) return std::string();
@@ -229,7 +298,8 @@ void validate(Row& row, const stages::Stage& stage) {
 
 int usage(const std::string& what) {
   std::cerr << "stagevalidator: " << what
-            << "\nusage: stagevalidator [--env ENV [--stage N]] [--jobs N] [--assets DIR]\n";
+            << "\nusage: stagevalidator [--env ENV [--stage N]] [--jobs N] [--assets DIR]\n"
+               "                      [--no-throttle] [--require-technique [--technique-from N]]\n";
   return 2;
 }
 
@@ -237,11 +307,19 @@ int run(int argc, char** argv) {
   std::string env;
   int stage = -1;
   int jobs = 2;
+  Options checks;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
     if (a == "--replay-one" && more) return replayOne(argv[i + 1]);
-    if (a == "--env" && more)
+    if (a == "--throttle-one" && i + 2 < argc) return throttleOne(argv[i + 1], std::atoi(argv[i + 2]));
+    if (a == "--no-throttle")
+      checks.throttle = false;
+    else if (a == "--require-technique")
+      checks.requireTechnique = true;
+    else if (a == "--technique-from" && more)
+      checks.techniqueFrom = std::atoi(argv[++i]);
+    else if (a == "--env" && more)
       env = argv[++i];
     else if (a == "--stage" && more)
       stage = std::atoi(argv[++i]);
@@ -311,12 +389,12 @@ int run(int argc, char** argv) {
   std::vector<std::thread> workers;
   for (int t = 0; t < jobs; ++t)
     workers.emplace_back([&] {
-      for (size_t i; (i = next++) < rows.size();) validate(rows[i], data[i]);
+      for (size_t i; (i = next++) < rows.size();) validate(rows[i], data[i], checks);
     });
   for (std::thread& w : workers) w.join();
 
-  std::printf("%-10s %-22s %-9s %8s %6s %7s %-7s\n", "stage", "name", "result", "time", "limit",
-              "coins", "crash");
+  std::printf("%-10s %-22s %-9s %8s %6s %7s %-7s %-22s %-5s %5s\n", "stage", "name", "result",
+              "time", "limit", "coins", "crash", "throttle only", "tech", "diff");
   int failed = 0;
   for (const Row& row : rows) {
     const ReplayReport& r = row.replay;
@@ -327,9 +405,21 @@ int run(int argc, char** argv) {
     const std::string crash = !row.replayed ? "-"
                               : r.crashed   ? "at " + stepsAsSeconds(r.crashStep) + " s"
                                             : "none";
-    std::printf("%-10s %-22.22s %-9s %8s %4d s %7s %-7s %s\n", label(row.ref).c_str(),
-                row.name.c_str(), result.c_str(), time.c_str(), static_cast<int>(row.limit),
-                coins.c_str(), crash.c_str(), row.ok() ? "ok" : "FAIL");
+    const std::string plain = row.plain ? row.plain->text() : "-";
+    const std::string tech = row.replayed ? row.techniques.letters() : "-";
+    std::string difficulty = "-";
+    if (row.replayed && r.finished && row.plain) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%.1f",
+                    static_cast<double>(difficultyOf(
+                        static_cast<float>(r.finishStep) * Time::kFixedStep, row.techniques,
+                        row.plain->end == ThrottleOutcome::End::kFinished)));
+      difficulty = buf;
+    }
+    std::printf("%-10s %-22.22s %-9s %8s %4d s %7s %-7s %-22s %-5s %5s %s\n",
+                label(row.ref).c_str(), row.name.c_str(), result.c_str(), time.c_str(),
+                static_cast<int>(row.limit), coins.c_str(), crash.c_str(), plain.c_str(),
+                tech.c_str(), difficulty.c_str(), row.ok() ? "ok" : "FAIL");
     for (const std::string& p : row.problems)
       std::printf("    %s: %s\n", label(row.ref).c_str(), p.c_str());
     for (const std::string& p : row.notes)

@@ -11,6 +11,7 @@
 #include "content/PropTemplates.h"
 #include "content/ReflectiveSurface.h"
 #include "content/stages/StageContent.h"
+#include "content/stages/StageTrim.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -24,6 +25,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "props/StandUpright.h"
 #include "session/Checkpoint.h"
 
 namespace rr::stages {
@@ -431,10 +433,12 @@ GameObject& buildProp(World& world, const Prop& p, Transform* parent) {
              {0, y, -3.52f}, {}, {w - 1.2f, 1.3f, 0.05f});
     visual(world, "Roof", t, Mesh::box(), lit(facade * 0.7f + Color{0, 0, 0, 0.3f}), {0, hgt + 0.3f, 0}, {},
            {w + 0.4f, 0.6f, 7.4f});
+    o.addComponent<StandUpright>();
   } else if (k == "lamp") {
     visual(world, "Pole", t, Mesh::cylinder(0.08f, 5.f, 8), lit(Color::hex(0x3a3f46), 0.6f, 0.5f), {0, 2.5f, 0});
     visual(world, "Arm", t, Mesh::box(), lit(Color::hex(0x3a3f46)), {-0.5f, 5.f, 0}, {}, {1.1f, 0.1f, 0.12f});
     visual(world, "Bulb", t, Mesh::sphere(0.22f, 12, 8), unlit(Color::hex(0xfff2c0)), {-1.0f, 4.85f, 0});
+    o.addComponent<StandUpright>();
   } else if (k == "cactus") {
     auto green = lit(Color::hex(0x4f8a3a), 0.3f, 0.2f);
     visual(world, "Stem", t, Mesh::capsule(0.35f, 3.6f, 12), green, {0, 1.8f, 0});
@@ -591,6 +595,7 @@ void fillStage(World& world, GameObject& root, const Stage& stage, const Look& l
     out.finish = finish ? &finish->gameObject() : nullptr;
   }
   if (!(parts & kContent)) return;
+  buildStageTrim(world, root.transform(), stage, look);
   // Just before the line the camera turns to the finish view and the fireworks go up.
   GameObject& fireworks =
       buildFireworks(world, {stage.finish.x, groundAtFinish, 0}, &root.transform());
@@ -660,7 +665,9 @@ void buildBackdrop(World& world, const Look& look) {
   auto plain = lit(look.plainColor, 0.3f, 0.15f);
   const float edge = kTrackWidth / 2;
   // A mirror plain is one surface (one reflection pass), not eight pieces.
-  const bool mirror = look.reflective != ReflectiveKind::kNone;
+  // Only open water mirrors the whole plain: on ice the plain is snow round
+  // the frozen pools (the water items), which keep their mirrors.
+  const bool mirror = look.reflective == ReflectiveKind::kWater;
   if (mirror) buildReflectivePlain(world, backdrop.transform(), look);
   for (int i = 0; i < (mirror ? 0 : 8); ++i) {
     const float x = -150.f + 100.f * static_cast<float>(i);

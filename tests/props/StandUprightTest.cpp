@@ -1,0 +1,44 @@
+// Tall scenery leans back by the main camera's downward pitch, so its walls
+// stay square to the camera's view and upright in the picture.
+#include "props/StandUpright.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "support/EngineFixture.h"
+
+namespace rr::test {
+namespace {
+
+using StandUprightTest = EngineFixture;
+
+TEST_F(StandUprightTest, LeansBackByTheMainCamerasPitchWithinItsLimit) {
+  GameObject& cam = world().create("Camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<Camera>();
+  GameObject& building = world().create("Building");
+  building.transform().setPosition({20, 0, 60});
+  building.addComponent<StandUpright>();
+  const struct {
+    float pitch;  // degrees down
+    float lean;
+  } cases[] = {{12, 12}, {0, 0}, {-10, 0}, {45, 30}};
+  for (const auto& c : cases) {
+    cam.transform().setEulerAngles({c.pitch, 0, 0});
+    step();
+    const Vector3 up = building.transform().up();
+    EXPECT_NEAR(std::atan2(up.z, up.y) * 57.2957795f, c.lean, 0.05f) << "pitch " << c.pitch;
+    EXPECT_NEAR(up.x, 0, 1e-5f) << "only about the track's direction";
+    if (c.pitch == c.lean) {
+      EXPECT_NEAR(dot(up, cam.transform().forward()), 0, 1e-4f) << "square to the view";
+    }
+  }
+  EXPECT_FLOAT_EQ(building.transform().position().z, 60) << "it turns where it stands";
+}
+
+}  // namespace
+}  // namespace rr::test
