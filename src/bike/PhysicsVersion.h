@@ -8,6 +8,6 @@
 
 namespace rr {
 
-inline constexpr int kPhysicsVersion = 2;
+inline constexpr int kPhysicsVersion = 3;
 
 }  // namespace rr

@@ -36,6 +36,12 @@ Motorcycle_Controller* collide::playerBike() {
   return bike ? bike->getComponent<Motorcycle_Controller>() : nullptr;
 }
 
+// A new bike starts with its ground state unknown rather than "both wheels
+// down": left at true from an earlier ride, the flags would keep the bike from
+// being marked on the ground (and the jump from working) until a wheel had
+// first left the ground. Cleared here, the first continuing contact marks it.
+void collide::onStart() { isFrontWheel = isrearWheel = false; }
+
 // ---- contacts ---------------------------------------------------------------
 
 void collide::onContactBegin(const Collision& contact) {

@@ -17,7 +17,7 @@ class Motorcycle_Controller;
 
 class collide : public BehaviourOf<collide> {
  public:
-  // Shared by both wheels of every bike; true once per run, never reset by a level.
+  // Shared by both wheels of every bike; cleared when a wheel's tracker starts.
   static bool isFrontWheel;  // the front wheel is in a continuing contact
   static bool isrearWheel;   // the rear wheel is in a continuing contact
 
@@ -25,6 +25,7 @@ class collide : public BehaviourOf<collide> {
   // animating and the punch's collider comes back.
   Routine InvokerFunction(Ref<GameObject> gam);
 
+  void onStart() override;
   void onContactBegin(const Collision& contact) override;
   void onContactStay(const Collision& contact) override;
   void onContactEnd(const Collision& contact) override;

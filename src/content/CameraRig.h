@@ -32,6 +32,12 @@ struct CameraRigSettings {
   float fieldOfView = 60;
 };
 
+// How a stage frames the ride: close and low behind the bike, so the bike fills
+// an eighth of the picture's width and the ground line and the ramp lips ahead
+// stand out against the backdrop instead of being seen from above. (The
+// holder's rest pose adds 1.5 m of distance and 0.5 m of height.)
+inline constexpr CameraRigSettings kRideFraming{.distance = 7, .height = 1.8f, .fieldOfView = 52};
+
 // Builds the rig as a root object of `world`; returns the root.
 GameObject& buildCameraRig(World& world, const CameraRigSettings& settings = {});
 

@@ -5,6 +5,7 @@
 #include "content/BestsContent.h"
 #include "content/CameraRig.h"
 #include "content/PhotoCapture.h"
+#include "content/TrickDisplay.h"
 #include "content/UiWidgets.h"
 #include "content/bikes/BikeTemplates.h"
 #include "content/stages/StageBuilder.h"
@@ -396,7 +397,7 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
   const int ridden = world.engine().prefs().getInt(keys::kMyStage);
   // Until the follow camera takes the bike, the picture comes from behind the
   // stage's start, where following will put it.
-  CameraRigSettings rigAt;
+  CameraRigSettings rigAt = kRideFraming;
   const bool rides = ridden >= 0 && static_cast<size_t>(ridden) < file.stages.size();
   const Vector3 start = rides ? file.stages[static_cast<size_t>(ridden)].start : Vector3{};
   if (rides) rigAt.position = start + Vector3{0, rigAt.height, -rigAt.distance};
@@ -461,6 +462,7 @@ void buildLevelScene(World& world, std::string_view sceneName, std::vector<Templ
                        coins);
   }
   buildFailPanel(world, canvas, gm, manager);
+  buildTrickDisplay(world, canvas);
   GameObject& fading = world.create("Fading", &canvas.transform());
   fading.addComponent<RectTransform>().stretch();
   fading.addComponent<UiImage>().color = {0, 0, 0, 0.6f};

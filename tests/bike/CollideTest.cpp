@@ -53,10 +53,12 @@ class CollideTest : public BikeFixture {
 TEST_F(CollideTest, GroundStateFollowsTheSharedWheelFlags) {
   Rigidbody& front = wheel("frontWheel", {1, 0.31f, 0});
   Rigidbody& rear = wheel("rearWheel", {-1, 0.31f, 0});
+  // Left true by an earlier ride, the flags are cleared as the trackers start,
+  // so a bike that starts on its wheels is marked on the ground at once.
+  collide::isFrontWheel = collide::isrearWheel = true;
   simulate(0.3);
-  // Both flags start true: a bike that starts on its wheels is not marked yet.
   EXPECT_TRUE(collide::isFrontWheel && collide::isrearWheel);
-  EXPECT_FALSE(bike->onGround);
+  EXPECT_TRUE(bike->onGround);
   EXPECT_FALSE(bike->inAir);
 
   lift(front);

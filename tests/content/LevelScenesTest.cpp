@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bike/BikeFixture.h"
+#include "content/CameraRig.h"
 #include "content/LevelScenes.h"
 #include "content/stages/StageContent.h"
 #include "content/stages/StageFile.h"
@@ -62,7 +63,7 @@ TEST_F(LevelScenesTest, TheRiddenStageIsBuiltAndSeenFromBehindItsStart) {
   }
   const Vector3 start = file.file->stages[2].start;
   const Transform& rig = world().find("Main Camera")->transform();
-  EXPECT_EQ(rig.position(), start + Vector3(0, 5, -10));
+  EXPECT_EQ(rig.position(), start + Vector3(0, kRideFraming.height, -kRideFraming.distance));
   EXPECT_GT(dot(rig.forward(), (start - rig.position()).normalized()), 0.999f);
 }
 

@@ -255,7 +255,10 @@ TEST_F(RideBestsTest, TheReplayEndsWhereTheRideEndedAndChangesNothingSaved) {
     run->step({});
   }
   EXPECT_FALSE(replay.playing());
-  EXPECT_EQ(shown, end) << "the replay stops exactly where the bike crossed the finish";
+  // The ghost keeps the frame's transform, the ride reports its rigid body:
+  // the two agree to float rounding (the transform goes through its parent).
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(shown[k], end[k], 1e-4f) << "the replay stops where the bike crossed the finish";
   EXPECT_TRUE(world().find("LevelCompletepanel")) << "and the panel comes back";
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_EQ(prefs().getInt(watched[i]), before[i].first) << watched[i];

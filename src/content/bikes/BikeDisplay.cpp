@@ -178,7 +178,7 @@ std::string_view bikeName(int bike) {
 BikeStats bikeStats(int bike) {
   assert(bike >= 0 && bike < bikeCount());
   const bikes::BikeSpec& s = bikes::specs()[static_cast<size_t>(bike)];
-  return {s.speed * s.wheelRadius, s.wheelieStrength, s.inAirRotationSpeed};
+  return {s.road.topSpeed, 1 / s.road.wheelieRise, s.road.airSpin};
 }
 
 GameObject& buildBikeDisplay(World& world, int bike, Vector3 at, float headingDeg,

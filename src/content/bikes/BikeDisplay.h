@@ -27,8 +27,8 @@ class World;
 int bikeCount();
 std::string_view bikeName(int bike);
 
-// How a bike rides, from its controller values: top speed on the ground
-// (m/s), wheelie strength and turning rate in the air.
+// How a bike rides, as measured on the road: top speed on the ground (m/s),
+// wheelie ease (1 / seconds to lift the front) and turning rate in the air (deg/s).
 struct BikeStats {
   float topSpeed, wheelie, airSpin;
 };

@@ -10,21 +10,28 @@ namespace rr::bikes {
 
 namespace {
 
+// Light riders (14 kg) on light frames: the jump's 170 N·s lifts the pair
+// about 1.5 m. The controller's ground factors are raised for such a light
+// bike (so lean back lifts the front) and the wheelie factor lowered (so a
+// lean forward at rest only dips the nose).
 constexpr BikeSpec kBikes[] = {
-    {"Razor", FrameStyle::kSport, {0xd8342c, 0xf2f2f2, 0x202020}, 0.33f, 1.45f, 4.f, 3.f, 4000, 0,
-     0, 88, 20, 110, 15, 2},
-    {"Mudlark", FrameStyle::kDirt, {0xf07c1c, 0x1d4fa8, 0x1a1a1a}, 0.36f, 1.50f, 3.5f, 3.f, 3200,
-     0, 0, 84, 18, 125, 14, 2.4f},
-    {"Ironhorse", FrameStyle::kChopper, {0x1e1e24, 0xc9a227, 0x5a3a22}, 0.34f, 1.70f, 4.5f, 3.5f,
-     4500, 0, 0, 80, 23, 100, 12, 1.6f},
-    {"Goatee", FrameStyle::kTrial, {0x2f9e44, 0xf5d90a, 0x111111}, 0.35f, 1.35f, 3.f, 2.5f, 3000,
-     0, 0, 76, 17, 118, 17, 2.8f},
+    // model, style, look, radius, wheelbase, rear wheel, front wheel, fork, rider,
+    // suspension, front spring, front preload, front drag,
+    // speed, grounded, in air, wheelie, lean speed, measured {top speed, wheelie rise, air spin}
+    {"Razor", FrameStyle::kSport, {0xd8342c, 0xf2f2f2, 0x202020}, 0.33f, 1.45f, 3.f, 5.f, 2.f, 14.f,
+     4000, 0, 0, 8.f, 88, 60, 110, 1.0f, 2, {18.1f, 0.65f, 519}},
+    {"Mudlark", FrameStyle::kDirt, {0xf07c1c, 0x1d4fa8, 0x1a1a1a}, 0.36f, 1.50f, 3.f, 5.f, 2.f, 14.f,
+     3200, 0, 0, 7.5f, 84, 60, 125, 1.0f, 2.4f, {16.9f, 0.63f, 528}},
+    {"Ironhorse", FrameStyle::kChopper, {0x1e1e24, 0xc9a227, 0x5a3a22}, 0.34f, 1.70f, 3.f, 5.f, 2.f,
+     14.f, 4500, 0, 0, 7.5f, 80, 75, 100, 1.0f, 1.6f, {17.3f, 0.78f, 432}},
+    {"Goatee", FrameStyle::kTrial, {0x2f9e44, 0xf5d90a, 0x111111}, 0.35f, 1.35f, 3.f, 5.f, 2.f, 14.f,
+     3000, 0, 0, 7.5f, 76, 52, 118, 0.7f, 2.8f, {16.2f, 0.60f, 542}},
     // The two strongest bikes stand on a soft, preloaded front: a hard launch
     // unloads it and the nose rises.
-    {"Ton-Up", FrameStyle::kCafe, {0x1f6f78, 0xe8e1cf, 0x6b3b1f}, 0.33f, 1.50f, 4.f, 3.f, 4200,
-     1800, -0.035f, 90, 21, 115, 15, 2},
-    {"Brute", FrameStyle::kMuscle, {0x6a2ca8, 0xb8bcc4, 0x151515}, 0.34f, 1.60f, 4.5f, 3.5f, 4800,
-     1500, -0.04f, 96, 22, 105, 13, 1.8f},
+    {"Ton-Up", FrameStyle::kCafe, {0x1f6f78, 0xe8e1cf, 0x6b3b1f}, 0.33f, 1.50f, 3.f, 5.f, 2.f, 14.f,
+     4200, 1800, -0.035f, 8.f, 90, 60, 115, 1.0f, 2, {18.5f, 0.67f, 504}},
+    {"Brute", FrameStyle::kMuscle, {0x6a2ca8, 0xb8bcc4, 0x151515}, 0.34f, 1.60f, 3.f, 5.f, 2.f, 14.f,
+     4800, 1500, -0.04f, 8.5f, 96, 65, 105, 1.0f, 1.8f, {17.9f, 0.88f, 466}},
 };
 
 std::shared_ptr<Material> paint(unsigned rgb, float gloss) {

@@ -31,15 +31,29 @@ struct BikeSpec {
   const char* model;
   FrameStyle style;
   Colours look;
-  float wheelRadius;  // m; top speed on the ground is about speed × radius
+  float wheelRadius;  // m
   float wheelbase;    // m, between the wheel centres
-  float wheelMass;    // kg each
+  float wheelMass;    // kg, the rear wheel
+  float frontWheelMass;  // kg: its weight is the front's grip, on the drive and on the brake
   float forkMass;     // kg each
+  float riderMass;    // kg, the whole rider (shared among the limbs as a 23.7 kg rider's)
   float suspension;   // N/m, rear fork (and front unless frontSpring says otherwise)
   float frontSpring;  // N/m, front fork; 0 = as the rear
   float frontPreload; // m the front fork stands extended with no load (the launch lifts the nose)
+  // Angular drag of the front wheel, 1/s: its rolling loss. Against the front
+  // drive it sets the top speed (the drive and the loss meet there), and there
+  // the front wheel runs a little behind the road, so a boost zone's doubled
+  // drive turns it from holding back to pulling.
+  float frontDrag;
   // Controller values.
   float speed, groundedWeightFactor, inAirRotationSpeed, wheelieStrength, leanSpeed;
+  // How it rides, as the feel report (tools/feel) measures it: the garage's
+  // gauges show these, and a test keeps them true to the template.
+  struct Road {
+    float topSpeed;     // m/s on the flat
+    float wheelieRise;  // s of throttle and lean back to lift the front 0.5 m
+    float airSpin;      // deg/s, lean back held off a kicker
+  } road;
 };
 
 std::span<const BikeSpec> specs();

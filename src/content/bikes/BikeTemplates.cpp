@@ -31,6 +31,13 @@ namespace rr {
 namespace {
 
 using bikes::BikeSpec;
+
+// Wheel friction against the ground's 0.6. The front's stays low enough that a
+// locked front wheel slides instead of throwing the bike over the bars.
+constexpr float kFrontGrip = 1.5f;
+constexpr float kRearGrip = 1.8f;
+constexpr float kRearDrag = 0.3f;  // 1/s, the rear wheel's rolling loss
+constexpr float kLimbMasses = 23.7f;  // kg, the rider's parts as buildRider lists them
 using bikes::FrameStyle;
 using bikes::Paints;
 using bikes::part;
@@ -65,10 +72,11 @@ Rigidbody& wheel(World& w, Transform& root, const char* name, Vector3 pos, const
   o.transform().setLocalPosition(pos);
   auto& shape = o.addComponent<SphereCollider>();
   shape.setRadius(s.wheelRadius);
-  shape.setFriction(1.75f);
+  const bool isFront = std::string(name) == "frontWheel";
+  shape.setFriction(isFront ? kFrontGrip : kRearGrip);
   auto& rb = o.addComponent<Rigidbody>();
-  rb.setMass(s.wheelMass);
-  rb.setAngularDrag(0.05f);
+  rb.setMass(isFront ? s.frontWheelMass : s.wheelMass);
+  rb.setAngularDrag(isFront ? s.frontDrag : kRearDrag);
   auto& hinge = o.addComponent<HingeJoint>();
   hinge.setConnectedBody(&fork);
   hinge.setAxis(Vector3::forward());
@@ -251,6 +259,11 @@ RiderJoints buildRider(World& w, Transform& root, const BikeSpec& s, const Paint
     (side == 0 ? joints.leftHand : joints.rightHand) = &grip;
     (side == 0 ? joints.leftFoot : joints.rightFoot) = &peg_;
   }
+
+  // The limbs' masses above make a 23.7 kg rider; the template's rider weighs
+  // its BikeSpec's riderMass, shared the same way.
+  for (Rigidbody* limb : pelvis.getComponentsInChildren<Rigidbody>())
+    limb->setMass(limb->mass() * s.riderMass / kLimbMasses);
 
   // The hips slide fore and aft on the seat: the lean.
   auto& hips = pelvis.addComponent<ConfigurableJoint>();

@@ -1,0 +1,87 @@
+// Every bike template against the feel targets, ridden headless as the feel
+// report rides it (tools/feel): wheelie, brake, lean at rest, flips off a
+// kicker, the jump from the first frame, landings and boost zones.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "content/bikes/BikeDisplay.h"
+#include "feel/FeelProbe.h"
+
+namespace rr::test {
+namespace {
+
+using feel::FeelTargets;
+
+class BikeFeelTargetsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(BikeFeelTargetsTest, MeetsTheFeelTargets) {
+  const feel::BikeFeel b = feel::measure(GetParam());
+  SCOPED_TRACE(b.model);
+  // Wheelie: up quickly, never over backwards, down again on letting go.
+  EXPECT_GE(b.wheelie.riseSeconds, 0) << "the front wheel never rose 0.5 m";
+  EXPECT_LE(b.wheelie.riseSeconds, FeelTargets::kWheelieRiseBy);
+  EXPECT_LT(b.wheelie.steepest, FeelTargets::kOverBackwards);
+  EXPECT_TRUE(b.wheelie.cameDown);
+  // Full brake from top speed: stops without going over the bars.
+  EXPECT_GT(b.brake.fromSpeed, 10);
+  EXPECT_LT(b.brake.worstNose, FeelTargets::kOverTheBars);
+  EXPECT_LT(b.brake.stopSeconds, 6);
+  // Half a second of lean forward at rest: a dip that comes back.
+  EXPECT_GE(b.lean.dip, FeelTargets::kLeanDipMin);
+  EXPECT_FALSE(b.lean.flipped);
+  EXPECT_LT(b.lean.afterwards, FeelTargets::kLeanSettled);
+  // Off an ordinary kicker: a backflip of about a second, and a front flip.
+  EXPECT_GE(b.backflip.seconds, FeelTargets::kFlipMin);
+  EXPECT_LE(b.backflip.seconds, FeelTargets::kFlipMax);
+  EXPECT_GT(b.frontflip.seconds, 0) << "no full front flip before landing";
+  // The jump works as a level starts, with both wheels down.
+  EXPECT_TRUE(b.jumpAtStart);
+  EXPECT_GT(b.jumpHeight, 0.5f);
+  // A level drop lands; an upside-down one puts the rider into the ground.
+  EXPECT_TRUE(b.flatLandingSafe);
+  EXPECT_TRUE(b.headLandingCrashes);
+  // A boost zone where the stages place one: clearly faster a second later.
+  EXPECT_GE(b.boostGain, FeelTargets::kBoostGain);
+}
+
+// What the garage's gauges show is what the road gives (within 10 %).
+TEST_P(BikeFeelTargetsTest, GarageGaugesShowWhatTheRoadGives) {
+  const int bike = GetParam();
+  const BikeStats shown = bikeStats(bike);
+  EXPECT_NEAR(shown.topSpeed, feel::measureTopSpeed(bike), shown.topSpeed * 0.1f);
+  EXPECT_NEAR(1 / shown.wheelie, feel::measureWheelie(bike).riseSeconds, 0.1 / shown.wheelie);
+  EXPECT_NEAR(shown.airSpin, feel::measureAirSpin(bike), shown.airSpin * 0.1f);
+}
+
+// Not reached yet: with the controller's limiter as it is (it only acts once
+// the front wheel's 1.5 m ray misses the ground, starts from zero and is weak
+// between 30 and 55 degrees), a released wheelie falls back within about a
+// second or, pulled higher, goes over. See the feel note.
+TEST_P(BikeFeelTargetsTest, DISABLED_WheelieIsHeldThreeSecondsByTheLimiter) {
+  EXPECT_GE(feel::measureWheelie(GetParam()).heldSeconds, FeelTargets::kWheelieHold);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBike, BikeFeelTargetsTest, ::testing::Range(0, feel::bikeCount()),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           std::string name(bikeName(param.param));
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+TEST(BikeFeelTargets, TheDefaultBikeJumpsClearlyAndTheBikesDiffer) {
+  EXPECT_GE(feel::measureJump(0, nullptr), FeelTargets::kJumpHeight);
+  float slow = 1e9f, fast = 0, easiest = 1e9f, hardest = 0;
+  for (int i = 0; i < feel::bikeCount(); ++i) {
+    const BikeStats s = bikeStats(i);
+    slow = std::min(slow, s.topSpeed), fast = std::max(fast, s.topSpeed);
+    easiest = std::min(easiest, 1 / s.wheelie), hardest = std::max(hardest, 1 / s.wheelie);
+  }
+  EXPECT_GE(fast - slow, FeelTargets::kTopSpeedSpread);
+  EXPECT_GE(hardest - easiest, 0.15f);
+}
+
+}  // namespace
+}  // namespace rr::test
