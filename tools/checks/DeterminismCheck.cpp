@@ -42,7 +42,7 @@
 #include "app/GameRuntime.h"
 #include "app/Monkey.h"
 #include "app/RideRun.h"
-#include "checks/ChildProcess.h"
+#include "stagetools/ChildProcess.h"
 #include "session/RideRecording.h"
 #include "stagetools/StageProofs.h"
 

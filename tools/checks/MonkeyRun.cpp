@@ -25,7 +25,7 @@
 
 #include "app/GameRuntime.h"
 #include "app/Monkey.h"
-#include "checks/ChildProcess.h"
+#include "stagetools/ChildProcess.h"
 #include "platform/ads/AdsPlatform.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "session/PrefKeys.h"

@@ -28,9 +28,6 @@
 // Each ride runs in a process of its own (this program again, with
 // --ride-one), several at a time; the results do not depend on how many.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,10 +54,10 @@
 #include "platform/ui/Button.h"
 #include "session/GameManager.h"
 #include "session/PrefKeys.h"
+#include "stagetools/ChildProcess.h"
 #include "stagetools/StageChecks.h"
 #include "stagetools/StageProofs.h"
 
-extern char** environ;
 
 namespace rr {
 namespace {
@@ -270,52 +267,21 @@ int boardOne(const std::string& env, int stage, int item, float runUp, const std
 }
 
 void rideInChild(Ride& ride, float seconds, int mode) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    ride.error = "no pipe";
-    return;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string stage = std::to_string(ride.ref.stage), time = std::to_string(seconds),
-                    modeArg = std::to_string(mode);
-  const std::string item = std::to_string(ride.carrier), runUp = std::to_string(ride.runUp);
-  std::vector<char*> argv{const_cast<char*>(self.c_str()),
-                          const_cast<char*>(ride.carrier >= 0 ? "--board-one" : "--ride-one"),
-                          const_cast<char*>(ride.ref.environment.c_str()),
-                          const_cast<char*>(stage.c_str())};
+  std::vector<std::string> args{ride.carrier >= 0 ? "--board-one" : "--ride-one", ride.ref.environment,
+                                std::to_string(ride.ref.stage)};
   if (ride.carrier >= 0) {
-    argv.push_back(const_cast<char*>(item.c_str()));
-    argv.push_back(const_cast<char*>(runUp.c_str()));
+    args.push_back(std::to_string(ride.carrier));
+    args.push_back(std::to_string(ride.runUp));
   }
-  argv.push_back(const_cast<char*>(ride.pattern.c_str()));
+  args.push_back(ride.pattern);
   if (ride.carrier < 0) {
-    argv.push_back(const_cast<char*>(time.c_str()));
-    argv.push_back(const_cast<char*>(modeArg.c_str()));
+    args.push_back(std::to_string(seconds));
+    args.push_back(std::to_string(mode));
   }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  if (spawned != 0) {
-    ride.error = "could not start the ride process";
-    return;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const json j = json::parse(out, nullptr, false);
+  int status = -1;
+  const json j = json::parse(runSelf(args, &status), nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    ride.error = "the ride process ended without a report (exit status " +
-                 std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+    ride.error = "the ride process ended without a report (exit status " + std::to_string(status) + ")";
     return;
   }
   ride.error = j.value("error", "");

@@ -15,9 +15,6 @@
 // --replay-one or --throttle-one), several at a time; the results do not
 // depend on how many.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,11 +40,11 @@
 #include "platform/core/World.h"
 #include "session/RideRecording.h"
 #include "session/Timer.h"
+#include "stagetools/ChildProcess.h"
 #include "stagetools/StageChecks.h"
 #include "stagetools/StageProofs.h"
 #include "stagetools/StageTechniques.h"
 
-extern char** environ;
 
 namespace rr {
 namespace {
@@ -135,35 +132,12 @@ int throttleOne(const std::filesystem::path& proof, int maxSteps) {
 // Runs this program with `args` in a process of its own and reads the JSON
 // line it prints.
 std::optional<json> runChild(const std::vector<std::string>& args, std::string* error) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;  // no other child inherits it
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::vector<char*> argv{const_cast<char*>(self.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  if (spawned != 0) {
-    *error = "could not start the replay process";
-    return std::nullopt;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  int status = -1;
+  const std::string out = runSelf(args, &status);
   json j = json::parse(out, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     *error = "the " + args.front().substr(2) + " process ended without a report (exit status " +
-             std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+             std::to_string(status) + ")";
     return std::nullopt;
   }
   return j;

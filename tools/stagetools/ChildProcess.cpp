@@ -1,4 +1,4 @@
-#include "checks/ChildProcess.h"
+#include "stagetools/ChildProcess.h"
 
 #include <fcntl.h>
 #include <spawn.h>

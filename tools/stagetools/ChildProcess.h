@@ -1,5 +1,5 @@
 #pragma once
-// The check tools run their trials in processes of their own: this program
+// The tools run their trials in processes of their own: this program
 // again, with arguments that say which trial.
 
 #include <string>
