@@ -139,15 +139,20 @@ struct Ride {
   std::string error;
 };
 
-// --ride-one ENV STAGE PATTERN SECONDS MODE: rides once and prints the report as one JSON line.
-int rideOne(const std::string& env, int stage, const std::string& patternName, float seconds,
-            int mode) {
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("ramprider-survey-" + std::to_string(getpid()));
+// A headless game on a scratch data folder of this process's own.
+AppOptions surveyOptions() {
   AppOptions options;
   options.headless = true;
   options.scratch = true;
-  options.dataDir = data;
+  options.dataDir =
+      std::filesystem::temp_directory_path() / ("ramprider-survey-" + std::to_string(getpid()));
+  return options;
+}
+
+// --ride-one ENV STAGE PATTERN SECONDS MODE: rides once and prints the report as one JSON line.
+int rideOne(const std::string& env, int stage, const std::string& patternName, float seconds,
+            int mode) {
+  const AppOptions options = surveyOptions();
   GameRuntime runtime(options);
   // No adverts: every ending opens its panel the moment it is asked for.
   AdsPlatform::of(runtime.engine()).reachability().setOverride(false);
@@ -201,7 +206,7 @@ int rideOne(const std::string& env, int stage, const std::string& patternName, f
   }
   std::cout << out.dump() << std::endl;
   std::error_code ignored;
-  std::filesystem::remove_all(data, ignored);
+  std::filesystem::remove_all(options.dataDir, ignored);
   // Tearing the stage's world down would cost a good part of the ride's time.
   std::_Exit(0);
 }
@@ -213,12 +218,7 @@ constexpr float kBoardingSeconds = 14;
 
 // --board-one ENV STAGE ITEM RUNUP PATTERN: rides onto one carrier and prints the report.
 int boardOne(const std::string& env, int stage, int item, float runUp, const std::string& pattern) {
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("ramprider-survey-" + std::to_string(getpid()));
-  AppOptions options;
-  options.headless = true;
-  options.scratch = true;
-  options.dataDir = data;
+  const AppOptions options = surveyOptions();
   GameRuntime runtime(options);
   AdsPlatform::of(runtime.engine()).reachability().setOverride(false);
   json out;
@@ -262,7 +262,7 @@ int boardOne(const std::string& env, int stage, int item, float runUp, const std
   }
   std::cout << out.dump() << std::endl;
   std::error_code ignored;
-  std::filesystem::remove_all(data, ignored);
+  std::filesystem::remove_all(options.dataDir, ignored);
   std::_Exit(0);
 }
 
