@@ -8,11 +8,13 @@ are; the rest are laid out here from a handful of pieces per environment,
 with the difficulty rising with the stage number. The output is the same
 on every run, so the files only change when this script does.
 """
+import importlib
 import json
 import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 LAST_STAGE = 20
 TRACK_HALF = 4.0
 
@@ -488,10 +490,21 @@ def build(env, n, plain, run_up=None):
 
 
 def write(env):
+    """Lays out the environment's stages. An environment with a module of its
+    own (tools/stages/env_<name>.py with `stages(data)` returning the whole
+    list, 0 to 20) lays out all its stages there; the others keep their
+    hand-made stages 0 to 2 and take 3 to 20 from the plans above."""
     path = ROOT / "assets" / "stages" / f"{env}.json"
     data = json.loads(path.read_text())
     plain = data["look"]["plainHeight"]
-    data["stages"] = data["stages"][:3] + [build(env, n, plain) for n in range(3, LAST_STAGE + 1)]
+    try:
+        own = importlib.import_module(f"env_{env.lower()}")
+    except ModuleNotFoundError:
+        own = None
+    if own is not None:
+        data["stages"] = own.stages(data)
+    else:
+        data["stages"] = data["stages"][:3] + [build(env, n, plain) for n in range(3, LAST_STAGE + 1)]
     path.write_text(dump(data) + "\n")
 
 
