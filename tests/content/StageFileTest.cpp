@@ -165,11 +165,13 @@ TEST(StageFileTest, RidesAndTrapsReadTheirFieldsAndDefaults) {
       { "kind": "stones", "at": [60, 1, 0], "height": 12 },
       { "kind": "crate", "at": [62, 1, 0] },
       { "kind": "rolling", "at": [70, 2, 0], "drums": [80, 3, 0] },
-      { "kind": "punch", "at": [90, 0, 0] } ])"),
+      { "kind": "punch", "at": [90, 0, 0] },
+      { "kind": "heli", "at": [100, 0, 0], "to": [130, 2, 0], "seconds": 9 },
+      { "kind": "heli", "at": [140, 0, 0] } ])"),
                                 "Desert.json");
   ASSERT_TRUE(r.file) << r.error;
   const std::vector<Item>& items = r.file->stages[1].items;
-  ASSERT_EQ(items.size(), 8u);
+  ASSERT_EQ(items.size(), 10u);
   EXPECT_EQ(items[0].carrier, CarrierKind::kCableCar);
   EXPECT_FLOAT_EQ(items[0].to.y, 4.f);
   EXPECT_FLOAT_EQ(items[0].seconds, 4.f);
@@ -184,6 +186,11 @@ TEST(StageFileTest, RidesAndTrapsReadTheirFieldsAndDefaults) {
   EXPECT_EQ(items[6].count, 3);
   EXPECT_FLOAT_EQ(items[6].drumsAt.x, 80.f);
   EXPECT_EQ(items[7].kind, ItemKind::kPunch);
+  EXPECT_TRUE(items[8].toGiven);
+  EXPECT_FLOAT_EQ(items[8].to.y, 2.f);
+  EXPECT_FLOAT_EQ(items[8].seconds, 9.f);
+  EXPECT_FALSE(items[9].toGiven) << "the builder puts it down further along the track";
+  EXPECT_FLOAT_EQ(items[9].seconds, 6.f);
 }
 
 TEST(StageFileTest, BrokenItemsNameTheEntryAndTheField) {
@@ -234,6 +241,10 @@ TEST(StageFileTest, BrokenItemsNameTheEntryAndTheField) {
        prefix + R"("items[0].look": expected one of boat, lift, cableCar, got "ship")"},
       {R"([ { "kind": "carrier", "at": [3, 0, 0], "to": [20, 0, 0], "look": "lift", "seconds": 0 } ])",
        prefix + R"("items[0].seconds": expected a positive number up to 600, got 0)"},
+      {R"([ { "kind": "heli", "at": [3, 0, 0], "to": [14, 0, 0] } ])",
+       prefix + R"("items[0].to": expected a point at least 12 m further along x than "at", got [14,0,0])"},
+      {R"([ { "kind": "heli", "at": [3, 0, 0], "to": [30, 0] } ])",
+       prefix + R"("items[0].to": expected a list of 3 numbers from -10000 to 10000, got [30,0])"},
       {R"([ { "kind": "bridge", "at": [3, 0, 0] } ])",
        prefix + R"("items[0].length": expected a positive number up to 1000, got nothing)"},
       {R"([ { "kind": "tube", "at": [3, 0, 0], "length": 20, "height": -1 } ])",

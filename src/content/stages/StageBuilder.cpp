@@ -317,7 +317,7 @@ void item(World& world, Transform& root, const Item& it, int serial) {
       buildPunch(world, it.at, &root);
       break;
     case ItemKind::kHeli:
-      buildHelicopter(world, it.at, &root);
+      buildHelicopter(world, it.at, it.to, it.seconds, &root);
       break;
     case ItemKind::kBall:
       buildJumpingBall(world, it.at, &root);
@@ -489,6 +489,27 @@ GameObject& buildProp(World& world, const Prop& p, Transform* parent) {
 
 namespace {
 
+// The track's height at `x` (a ramp's or a bump's at that point; over a gap,
+// its far side's).
+float groundAt(const Stage& stage, float at) {
+  float x = stage.originX, y = stage.originY;
+  for (const Segment& s : stage.track) {
+    const float x1 = x + s.length;
+    if (at >= x && at <= x1) {
+      const float t = (at - x) / s.length;
+      switch (s.kind) {
+        case SegmentKind::kFlat: return y;
+        case SegmentKind::kRamp: return y + s.rise * t;
+        case SegmentKind::kBump: return y + s.rise * std::sin(kPi * t);
+        case SegmentKind::kGap: return y + s.rise;
+      }
+    }
+    if (s.kind == SegmentKind::kRamp || s.kind == SegmentKind::kGap) y += s.rise;
+    x = x1;
+  }
+  return y;
+}
+
 // The ground's height where the finish stands, from the track's profile.
 float groundAtFinishOf(const Stage& stage) {
   float x = stage.originX, y = stage.originY;
@@ -606,8 +627,14 @@ void fillStage(World& world, GameObject& root, const Stage& stage, const Look& l
     zone(world, root.transform(), stage.zones[i], static_cast<int>(i));
   for (size_t i = 0; i < stage.obstacles.size(); ++i)
     obstacle(world, root.transform(), stage.obstacles[i], static_cast<int>(i));
-  for (size_t i = 0; i < stage.items.size(); ++i)
-    item(world, root.transform(), stage.items[i], static_cast<int>(i));
+  for (size_t i = 0; i < stage.items.size(); ++i) {
+    Item it = stage.items[i];
+    if (it.kind == ItemKind::kHeli && !it.toGiven) {
+      const float x = it.at.x + kHeliFlight;
+      it.to = {x, groundAt(stage, x), it.at.z};
+    }
+    item(world, root.transform(), it, static_cast<int>(i));
+  }
   GameObject& scenery = world.create("Scenery", &root.transform());
   for (const Prop& p : stage.props) buildProp(world, p, &scenery.transform());
   makeWaterItemsReflective(root, look);

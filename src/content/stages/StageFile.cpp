@@ -250,7 +250,6 @@ std::vector<Item> items(const Place& at, const json& object) {
       case ItemKind::kCheckpoint:
       case ItemKind::kTnt:
       case ItemKind::kPunch:
-      case ItemKind::kHeli:
       case ItemKind::kBall:
       case ItemKind::kBanner:
         break;
@@ -266,6 +265,16 @@ std::vector<Item> items(const Place& at, const json& object) {
         item.length = member(e, "length") ? positive(at, e, p, "length") : 6.f;
         break;
       }
+      case ItemKind::kHeli:
+        if (member(e, "to")) {
+          item.to = vector3(at, e, p, "to");
+          item.toGiven = true;
+          if (item.to.x < item.at.x + kHeliLeastFlight)
+            at.fail(join(p, "to"), "a point at least " + std::to_string(static_cast<int>(kHeliLeastFlight)) +
+                                       " m further along x than \"at\"", member(e, "to"));
+        }
+        item.seconds = member(e, "seconds") ? positive(at, e, p, "seconds", 600) : 6.f;
+        break;
       case ItemKind::kBridge:
         item.length = positive(at, e, p, "length");
         break;

@@ -42,7 +42,12 @@
 //               where the deck takes it; "look": boat, lift or cableCar;
 //               "seconds" (6); "length": the deck's (6)
 //   punch       at: the striker plate on the ground between two gloves
-//   heli        at: the foot of the helicopter's sling on the ground
+//   heli        at: the middle of the helicopter's cradle (10 m long) on the
+//               ground; "to": where it sets the cradle down (at least 12 m
+//               further along x; left out: 24 m on, on the track there);
+//               "seconds": the crossing's time (6). The bike that rides onto
+//               the cradle is flown there and let go; one that misses it rides
+//               on (a jump over it must clear 1.4 m over the deck)
 //   ball        at: the bouncing ball's foot on the ground
 //   bridge      at: the left end of a plank bridge; "length": its span
 //   rolling     at: the release volume; "drums": where they lie; "count" (3)
@@ -117,11 +122,17 @@ struct Item {
   float length = 8;       // platform, bridge, tube; carrier: the deck (6)
   float speed = 15;       // platform, degrees a second
   int people = 9;         // crowd
-  Vector3 to;             // carrier: where the deck goes
+  Vector3 to;             // carrier: where the deck goes; heli: where it sets the cradle down
+  bool toGiven = false;   // heli: "to" was given (else kHeliFlight along x, on the track there)
   CarrierKind carrier = CarrierKind::kBoat;
-  float seconds = 6;      // carrier: the trip's time
+  float seconds = 6;      // carrier, heli: the trip's time
   float height = 0;       // tube, stones, crate (0: the kind's own)
 };
+
+// A helicopter without "to" sets the cradle down this far along x, on the
+// track there; one with "to" flies at least kHeliLeastFlight.
+inline constexpr float kHeliFlight = 24.f;
+inline constexpr float kHeliLeastFlight = 12.f;
 
 // The names of the item kinds, in ItemKind order.
 const std::vector<std::string>& itemKinds();
