@@ -10,6 +10,7 @@
 #include "content/CameraRig.h"
 #include "content/PropTemplates.h"
 #include "content/ReflectiveSurface.h"
+#include "content/TeachingProps.h"
 #include "content/stages/StageContent.h"
 #include "content/stages/StageTrim.h"
 #include "platform/core/Engine.h"
@@ -339,6 +340,25 @@ void item(World& world, Transform& root, const Item& it, int serial) {
       break;
     case ItemKind::kCrate:
       buildFallingCrate(world, it.at, it.height, &root);
+      break;
+    case ItemKind::kTutorial: {
+      const float ground = it.at.y - it.size.y / 2;
+      const Vector3 sign = it.toGiven ? it.to : Vector3{it.at.x + 8, ground + 3.2f, kTrackWidth / 2 + 1.5f};
+      buildTutorialPrompt(world, it.at, it.size, it.prompt,
+                          it.text.empty() ? defaultPromptText(it.prompt) : it.text, sign, &root);
+      break;
+    }
+    case ItemKind::kCameraTarget:
+      buildCameraTarget(world, it.at, it.size, it.toBike, &root);
+      break;
+    case ItemKind::kDrone:
+      buildDrone(world, it.at, it.height, &root);
+      break;
+    case ItemKind::kGate:
+      buildBoomGate(world, it.at, &root);
+      break;
+    case ItemKind::kSpinner:
+      buildSpinner(world, it.at, it.height, it.length, it.speed, &root);
       break;
     case ItemKind::kWater: {
       GameObject& water = volume(world, root, "Water" + n, "Water", it.at, it.size);

@@ -108,7 +108,8 @@ struct Prop {
 enum class ItemKind {
   kCoin, kCheckpoint, kTnt, kDrums, kPlatform, kCrowd,
   kStable9, kStable9Off, kZoomOut, kZoomIn, kWater, kFarView,
-  kCarrier, kPunch, kHeli, kBall, kBridge, kRolling, kTube, kStones, kBanner, kCrate
+  kCarrier, kPunch, kHeli, kBall, kBridge, kRolling, kTube, kStones, kBanner, kCrate,
+  kTutorial, kCameraTarget, kDrone, kGate, kSpinner
 };
 
 enum class CarrierKind { kBoat, kLift, kCableCar };
@@ -119,14 +120,18 @@ struct Item {
   Vector3 size{2, 6, 8};  // the volume kinds
   Vector3 drumsAt;        // drums: the ledge's top
   int count = 3;          // drums
-  float length = 8;       // platform, bridge, tube; carrier: the deck (6)
-  float speed = 15;       // platform, degrees a second
+  float length = 8;       // platform, bridge, tube, spinner; carrier: the deck (6)
+  float speed = 15;       // platform, spinner: degrees a second
   int people = 9;         // crowd
   Vector3 to;             // carrier: where the deck goes; heli: where it sets the cradle down
-  bool toGiven = false;   // heli: "to" was given (else kHeliFlight along x, on the track there)
+  bool toGiven = false;   // heli: "to" was given (else kHeliFlight along x, on the track
+                          // there); tutorial: "sign" was given (its board's middle, in `to`)
   CarrierKind carrier = CarrierKind::kBoat;
   float seconds = 6;      // carrier, heli: the trip's time
-  float height = 0;       // tube, stones, crate (0: the kind's own)
+  float height = 0;       // tube, stones, crate (0: the kind's own); drone, spinner
+  std::string prompt;     // tutorial: "brake", "tilt" or "jump"
+  std::string text;       // tutorial: the sign's words (empty: the prompt's own)
+  bool toBike = false;    // cameraTarget: "point" "bike" (else "ahead")
 };
 
 // A helicopter without "to" sets the cradle down this far along x, on the
