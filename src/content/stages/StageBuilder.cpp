@@ -530,6 +530,32 @@ float groundAt(const Stage& stage, float at) {
   return y;
 }
 
+// The first x from `from` on with flat track (one or more flat pieces at
+// one height) from `before` behind it to `after` ahead of it; `from` when
+// the track has no such stretch.
+float flatSpotFrom(const Stage& stage, float from, float before, float after) {
+  float x = stage.originX, y = stage.originY;
+  float runStart = x, runY = y;
+  bool inRun = false;
+  for (const Segment& s : stage.track) {
+    const float x1 = x + s.length;
+    if (s.kind == SegmentKind::kFlat) {
+      if (!inRun || y != runY) {
+        runStart = x;
+        runY = y;
+        inRun = true;
+      }
+      const float spot = std::max(from, runStart + before);
+      if (spot + after <= x1) return spot;
+    } else {
+      inRun = false;
+    }
+    if (s.kind == SegmentKind::kRamp || s.kind == SegmentKind::kGap) y += s.rise;
+    x = x1;
+  }
+  return from;
+}
+
 // The ground's height where the finish stands, from the track's profile.
 float groundAtFinishOf(const Stage& stage) {
   float x = stage.originX, y = stage.originY;
@@ -650,7 +676,7 @@ void fillStage(World& world, GameObject& root, const Stage& stage, const Look& l
   for (size_t i = 0; i < stage.items.size(); ++i) {
     Item it = stage.items[i];
     if (it.kind == ItemKind::kHeli && !it.toGiven) {
-      const float x = it.at.x + kHeliFlight;
+      const float x = flatSpotFrom(stage, it.at.x + kHeliFlight, kCradleLength / 2 + 1, kCradleLength / 2 + 3);
       it.to = {x, groundAt(stage, x), it.at.z};
     }
     item(world, root.transform(), it, static_cast<int>(i));

@@ -44,7 +44,8 @@
 //   punch       at: the striker plate on the ground between two gloves
 //   heli        at: the middle of the helicopter's cradle (10 m long) on the
 //               ground; "to": where it sets the cradle down (at least 12 m
-//               further along x; left out: 24 m on, on the track there);
+//               further along x; left out: the first flat stretch of track
+//               from 24 m on);
 //               "seconds": the crossing's time (6). The bike that rides onto
 //               the cradle is flown there and let go; one that misses it rides
 //               on (a jump over it must clear 1.4 m over the deck)
@@ -124,7 +125,7 @@ struct Item {
   float speed = 15;       // platform, spinner: degrees a second
   int people = 9;         // crowd
   Vector3 to;             // carrier: where the deck goes; heli: where it sets the cradle down
-  bool toGiven = false;   // heli: "to" was given (else kHeliFlight along x, on the track
+  bool toGiven = false;   // heli: "to" was given (else flat track from kHeliFlight along x
                           // there); tutorial: "sign" was given (its board's middle, in `to`)
   CarrierKind carrier = CarrierKind::kBoat;
   float seconds = 6;      // carrier, heli: the trip's time
