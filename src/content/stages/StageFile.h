@@ -56,6 +56,23 @@
 //   stones      at: the track under a boulder; "height" above it (9)
 //   banner      at: the foot of a paper banner the bike tears through
 //   crate       at: the track under a crate that drops; "height" (7)
+//   tutorial    at and "size" ([2, 6, 8]): the volume where a prompt sign
+//               appears; "prompt": brake, tilt or jump (the volume is tagged
+//               "tutorial" and named so); "text": the sign's words, at most
+//               48 bytes (BRAKE!, LEAN BACK TO LAND LEVEL, TAP JUMP AT THE
+//               LIP); "sign": the board's middle (8 m on, 3.2 m up, behind
+//               the track). An arrow by the board flashes up for 0.98 s
+//   cameraTarget at and "size" ([2, 8, 8]): "point": ahead (the camera
+//               trails the bike's look-ahead point, 1.5 m before it) or bike
+//               (back on the bike itself); place them in pairs
+//   drone       at: where a camera drone joins the bike and keeps pace with
+//               it behind the track; "height" over the bike (2.5)
+//   gate        at: the foot of a boom gate across the track; its arm swings
+//               up as the rider gets within 4 m
+//   spinner     at: the track under the hub of a spinning bar (solid: it
+//               throws the bike off); "height" of the hub (3.5), "length"
+//               (6; its tip sweeps down to height - length / 2), "speed" in
+//               degrees a second (120); it stops when the rider is 6 m off
 //
 // "reflective" turns the plain and the water items into live mirrors: rippled
 // water or polished ice; left out, they are plain surfaces.
