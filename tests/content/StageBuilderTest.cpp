@@ -79,7 +79,8 @@ const char* kFile = R"({ "environment": "Desert",
         { "kind": "farView", "at": [135, 3, 0], "size": [10, 8, 8] } ] },
     { "name": "Gap Run", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [70, 1, 0],
       "track": [ { "kind": "flat", "length": 30 }, { "kind": "gap", "length": 8, "rise": -2 },
-        { "kind": "ramp", "length": 20, "rise": 3 }, { "kind": "flat", "length": 60 } ] },
+        { "kind": "ramp", "length": 20, "rise": 3 }, { "kind": "flat", "length": 60 } ],
+      "items": [ { "kind": "heli", "at": [0, 0, 0] } ] },
     { "name": "Teach Run", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [150, 3, 0],
       "track": [ { "kind": "flat", "length": 200 } ],
       "items": [
@@ -384,6 +385,30 @@ class TeachStageTest : public StageBuilderTest {
     return nullptr;
   }
 };
+
+// Without "to" the cradle comes down on the first flat stretch from 24 m on
+// with room for the deck: straight there on a flat track (the trap stage's
+// helicopter at 55), past a ramp onto the flat beyond it (the gap stage's at 0).
+void expectSetDownAt(GameObject& root, float x, float ground) {
+  Transform* setDown = root.transform().find("SetDown");
+  ASSERT_TRUE(setDown);
+  EXPECT_NEAR(setDown->position().x, x, 0.01f);
+  const float bottom = setDown->position().y - setDown->gameObject().getComponent<BoxCollider>()->size().y / 2;
+  EXPECT_NEAR(bottom, ground + kCradleDeck, 0.01f) << "on the deck set down there";
+}
+
+TEST_F(TrapStageTest, WithoutAPlaceGivenTheCradleComesDownOnTheFlatTrackAhead) {
+  expectSetDownAt(root(), 79, 0);
+}
+
+class GapStageTest : public StageBuilderTest {
+ protected:
+  GapStageTest() : StageBuilderTest(2) {}
+};
+
+TEST_F(GapStageTest, WithoutAPlaceGivenTheCradleComesDownPastTheRampOnTheFlatBeyond) {
+  expectSetDownAt(root(), 44, 1);
+}
 
 TEST_F(TeachStageTest, EveryVolumeCarriesATagTheRiderKnowsAndOnlyWaterSinksIt) { expectHarmlessVolumes(root()); }
 
