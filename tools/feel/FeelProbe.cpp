@@ -162,14 +162,19 @@ float measureCoastLoss(int index) {
   return top > 0 ? 1 - r.speed() / top : 0.f;
 }
 
-Wheelie measureWheelie(int index) {
+Wheelie measureWheelie(int index, const WheelieTrace& trace) {
   Wheelie out;
   Ride r(index);
   r.seconds(1);
   const float rest = r.frontY();
+  const double start = r.now();
+  const char* phase = "lift";
   auto watch = [&] {
     out.peakLift = std::max(out.peakLift, r.frontY() - rest);
     out.steepest = std::max(out.steepest, r.pitch());
+    if (trace)
+      trace({r.now() - start, phase, r.pitch(), r.frontY() - rest, r.bike().wheeeleeee,
+             r.bike()._is_front_wheel_on_ground, r.speed()});
   };
   r.press("up");
   r.press("left");
@@ -179,11 +184,13 @@ Wheelie measureWheelie(int index) {
   });
   if (r.frontY() - rest >= FeelTargets::kWheelieLift) out.riseSeconds = lifting;
   r.release("left");
+  phase = "held";
   out.heldSeconds = runWhile(r, 5, [&] {
     watch();
     return r.frontY() - rest > 0.15f && out.steepest < FeelTargets::kOverBackwards;
   });
   r.release("up");
+  phase = "down";
   runWhile(r, 2, [&] {
     watch();
     return !r.bike()._is_front_wheel_on_ground;

@@ -5,6 +5,7 @@
 // The feel report prints these figures and the feel tests hold them to
 // `FeelTargets`.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,20 @@ struct BikeFeel {
 BikeFeel measure(int index);
 int bikeCount();
 
+// One frame of the wheelie ride, for looking at how the limiter meets gravity.
+struct WheelieFrame {
+  double time = 0;        // s since the throttle went on
+  const char* phase = ""; // "lift" (throttle + lean back), "held" (lean let go), "down" (throttle let go)
+  float pitch = 0;        // deg, front up positive
+  float frontLift = 0;    // m the front wheel is above where it rested
+  float limiter = 0;      // the controller's wheelie limiter strength
+  bool frontRayHits = false;  // the front wheel's ray finds the ground (the limiter is off)
+  float speed = 0;        // m/s
+};
+using WheelieTrace = std::function<void(const WheelieFrame&)>;
+
 // Singles, for tests that need one figure.
-Wheelie measureWheelie(int index);
+Wheelie measureWheelie(int index, const WheelieTrace& trace = {});
 Brake measureBrake(int index);
 LeanAtRest measureLeanAtRest(int index);
 Flip measureFlip(int index, bool back);
