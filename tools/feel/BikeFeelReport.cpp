@@ -47,11 +47,12 @@ int traceWheelie(const char* arg) {
                  rr::feel::bikeCount() - 1, arg);
     return 2;
   }
-  std::printf("time_s phase pitch_deg front_lift_m limiter front_ray speed_ms\n");
+  std::printf("time_s phase pitch_deg front_lift_m limiter front_ray contact speed_ms\n");
   const rr::feel::Wheelie w =
       rr::feel::measureWheelie(static_cast<int>(bike), [](const rr::feel::WheelieFrame& f) {
-        std::printf("%.3f %s %.1f %.3f %.1f %s %.2f\n", f.time, f.phase, f.pitch, f.frontLift,
-                    f.limiter, f.frontRayHits ? "hits" : "misses", f.speed);
+        std::printf("%.3f %s %.1f %.3f %.1f %s %s %.2f\n", f.time, f.phase, f.pitch, f.frontLift,
+                    f.limiter, f.frontRayHits ? "hits" : "misses", f.inAir ? "air" : "ground",
+                    f.speed);
       });
   std::printf("# rise %.2f s, held %.1f s, steepest %.0f deg, came down: %s\n", w.riseSeconds,
               w.heldSeconds, w.steepest, yesNo(w.cameDown).c_str());

@@ -174,7 +174,7 @@ Wheelie measureWheelie(int index, const WheelieTrace& trace) {
     out.steepest = std::max(out.steepest, r.pitch());
     if (trace)
       trace({r.now() - start, phase, r.pitch(), r.frontY() - rest, r.bike().wheeeleeee,
-             r.bike()._is_front_wheel_on_ground, r.speed()});
+             r.bike()._is_front_wheel_on_ground, r.bike().inAir, r.speed()});
   };
   r.press("up");
   r.press("left");

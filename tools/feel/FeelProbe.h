@@ -80,6 +80,7 @@ struct WheelieFrame {
   float frontLift = 0;    // m the front wheel is above where it rested
   float limiter = 0;      // the controller's wheelie limiter strength
   bool frontRayHits = false;  // the front wheel's ray finds the ground (the limiter is off)
+  bool inAir = false;         // the wheels' contact tracking calls the bike airborne (the limiter is off)
   float speed = 0;        // m/s
 };
 using WheelieTrace = std::function<void(const WheelieFrame&)>;
