@@ -32,7 +32,8 @@ constexpr double kFrame = 1.0 / 60.0;
 // landing 0.9 m above the run-up; after a 40 m run-up from rest.
 constexpr float kKickerStart = 40, kKickerLength = 10, kKickerRise = 1.8f;
 constexpr float kGap = 8.5f, kLandingHeight = 0.9f;
-constexpr float kBoostAt = 100;  // m from the start, where the stages place their boost zones
+constexpr float kBoostAt = 100;
+constexpr double kSpinLean = 0.3, kSpinWatch = 0.5;  // s of lean back in the air; s watched after  // m from the start, where the stages place their boost zones
 
 // One headless ride: an engine with physics and the keyboard, the ground, and
 // one bike that a session controller calls the player's.
@@ -292,6 +293,28 @@ float measureAirSpin(int index) {
   return air > 0 ? std::fabs(turned) / static_cast<float>(air) : 0.f;
 }
 
+float measureSpinCarried(int index) {
+  Ride r(index);
+  float turned = 0, last = 0;
+  bool first = true;
+  double leaning = -1, released = -1;
+  offTheKicker(r, "left", [&](Ride& ride) {
+    const double now = ride.now();
+    if (leaning < 0) leaning = now;
+    if (released < 0 && now - leaning >= kSpinLean) {
+      ride.release("left");
+      released = now;
+      first = true;
+    }
+    if (released < 0 || now - released > kSpinWatch) return;
+    const float angle = ride.bike().bodyAngle();
+    if (!first) turned += wrapAngle180(angle - last);
+    first = false;
+    last = angle;
+  });
+  return std::fabs(turned);
+}
+
 float measureJump(int index, bool* workedAtStart) {
   Ride r(index);
   // The first frame with both wheels touching the ground, as a level starts.
@@ -350,6 +373,7 @@ BikeFeel measure(int index) {
   out.backflip = measureFlip(index, true);
   out.frontflip = measureFlip(index, false);
   out.airSpin = measureAirSpin(index);
+  out.spinCarried = measureSpinCarried(index);
   out.jumpHeight = measureJump(index, &out.jumpAtStart);
   out.flatLandingSafe = !measureLandingCrashes(index, false);
   out.headLandingCrashes = measureLandingCrashes(index, true);

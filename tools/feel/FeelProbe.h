@@ -61,6 +61,7 @@ struct BikeFeel {
   LeanAtRest lean;
   Flip backflip, frontflip;
   float airSpin = 0;         // deg/s, lean back held in the air off the kicker
+  float spinCarried = 0;     // deg turned in the 0.5 s after a 0.3 s lean back in the air is let go
   float jumpHeight = 0;      // m the frame rises on a jump pressed at the first frame on the ground
   bool jumpAtStart = false;  // that jump worked with the wheels' ground state as a level starts it
   bool flatLandingSafe = false;     // 3 m drop at 10 m/s, level: no crash
@@ -96,5 +97,6 @@ float measureJump(int index, bool* workedAtStart);
 bool measureLandingCrashes(int index, bool upsideDown);
 float measureBoostGain(int index);
 float measureAirSpin(int index);
+float measureSpinCarried(int index);
 
 }  // namespace rr::feel
