@@ -32,8 +32,9 @@ constexpr double kFrame = 1.0 / 60.0;
 // landing 0.9 m above the run-up; after a 40 m run-up from rest.
 constexpr float kKickerStart = 40, kKickerLength = 10, kKickerRise = 1.8f;
 constexpr float kGap = 8.5f, kLandingHeight = 0.9f;
-constexpr float kBoostAt = 100;
-constexpr double kSpinLean = 0.3, kSpinWatch = 0.5;  // s of lean back in the air; s watched after  // m from the start, where the stages place their boost zones
+constexpr float kBoostAt = 100;  // m from the start, where the stages place their boost zones
+// A short lean back in the air (s), then how long the spin it leaves is watched (s).
+constexpr double kSpinLean = 0.3, kSpinWatch = 0.5;
 
 // One headless ride: an engine with physics and the keyboard, the ground, and
 // one bike that a session controller calls the player's.
