@@ -11,7 +11,18 @@ NAMES = ["Downtown Cruise", "Rooftop Gaps", "Rush Hour"] + kit.NAMES["City"]
 SCENERY = ["building", "lamp", "building", "tower", "lamp"]
 SOUNDS = ["cam", "DropSound"]
 
-J, K, B, R, D, S = (c.jump_gap, c.long_gap, c.bar, c.bar_row, c.lean_drop, c.step_up)
+K, B, R, D, S = (c.long_gap, c.bar, c.bar_row, c.lean_drop, c.step_up)
+
+
+def J(s):
+    """The street's jump gap is a little shorter: the road's pits are
+    shallower, a bike falling short finds the far rim sooner."""
+    c.jump_gap(s, 6.5)
+
+
+def DEEP(s):
+    """A lean drop a little deeper: the street's run-up is quicker."""
+    c.lean_drop(s, drop=3.4)
 
 
 def lift_up(s):
@@ -23,27 +34,29 @@ def lift_down(s):
 
 
 PLANS = {
-    0: ([c.bumps, c.hill, c.tube, c.bumps], [c.hill, c.bumps]),
-    1: ([c.hill, D, c.tube, D], [c.bumps, c.hill]),
-    2: ([J, c.bumps, K, c.hill, J], [c.bumps, c.hill]),
+    0: ([c.prompt("brake", "HOLD THE THROTTLE, BRAKE TO SLOW"), c.bumps, c.hill, c.tube,
+         c.bumps], [c.hill, c.bumps]),
+    1: ([c.hill, c.prompt("tilt"), DEEP, c.tube, c.prompt("tilt"), DEEP], [c.bumps, c.hill]),
+    2: ([c.prompt("jump", "TAP JUMP BEFORE THE GAP"), J, c.prompt("jump"), K, c.bumps, J],
+        [c.bumps, c.hill]),
     3: ([B, c.tube, B], [c.bumps, c.hill]),
     4: ([J, lift_up, J], [c.bumps, lift_down]),
-    5: ([D, c.drums, B], [c.hill, c.bumps]),
+    5: ([D, c.drums, c.gate, B], [c.hill, c.bumps]),
     6: ([K, c.tube, J], [c.bumps, c.hill]),
     7: ([R, lift_up, B], [c.hill, lift_down]),
     8: ([S, c.crate, J], [c.bumps, c.tube]),
-    9: ([B, K, c.tnt, D], [c.bumps, c.hill]),
+    9: ([B, K, c.spinner, c.tnt, D], [c.bumps, c.hill]),
     10: ([J, R, lift_up, D], [c.tube, c.bumps]),
     11: ([K, B, c.tube, S], [c.bumps, lift_down]),
-    12: ([S, J, c.drums, R], [c.hill, c.tube]),
+    12: ([S, c.drone, J, c.drums, R], [c.hill, c.tube]),
     13: ([D, R, lift_up, K], [c.bumps, c.tnt]),
     14: ([B, J, c.tube, S, K], [lift_down, c.bumps]),
-    15: ([K, R, c.crate, D, J], [c.hill, c.tube]),
+    15: ([K, c.look_ahead, R, c.crate, c.look_at_bike, D, c.gate, J], [c.hill, c.tube]),
     16: ([J, S, lift_up, B, D], [c.tnt, c.bumps]),
     17: ([R, K, c.tube, D, J, B], [lift_down, c.hill]),
     18: ([S, B, lift_up, K, R, J], [c.drums, c.bumps]),
     19: ([D, J, c.tube, R, S, K, B], [lift_down, c.hill]),
-    20: ([c.tube, K, lift_up, R, c.heli, J, lift_down, D],
+    20: ([c.tube, K, lift_up, R, c.heli, J, lift_down],
          [c.tube, lift_down]),
 }
 

@@ -7,8 +7,9 @@ speed between them. The technique pieces are sized so that the plain ride
 room to spare; the stage tools check both (`stagevalidator
 --require-technique`, `proofsearch`). Their sizes were found by riding them:
 
-  jump gap     a 6 m hole in level ground: the plain ride's front wheel drops
-               into it, a jump pressed on the way clears it
+  jump gap     a 7 m hole in level ground: the plain ride's front wheel drops
+               into it and meets the far rim, a jump pressed on the way
+               clears it (at 6 m a bike can still crawl out of it)
   long gap     a 9 m / 1.2 m kicker and a 14 m gap: the plain ride falls
                short, a jump at the lip carries over
   bar          a 0.55 m bar across the track: the front wheel up (a wheelie)
@@ -30,7 +31,7 @@ ROOM = 26.0       # flat after a technique piece, before the next one
 # ---------------------------------------------------------------------------
 # Technique pieces (each one ends on a flat the bike can speed up on)
 
-def jump_gap(s, length=6.0):
+def jump_gap(s, length=7.0):
     s.flat(24, coins=1)
     s.gap(length, 0.0, arc=2.4, water=s.env == "Marine")
     s.flat(ROOM, coins=2)
@@ -150,7 +151,48 @@ def crate(s):
 
 
 def heli(s):
-    kit.heli(s, 0)
+    """The helicopter: its cradle on the track flies the bike 36 m on and
+    sets it down on the same flat."""
+    s.flat(6)
+    at = s.x + 10
+    s.item("heli", at, s.y, to=[at + 36, s.y, 0], seconds=4.0)
+    s.flat(64, coins=3)
+
+
+def prompt(kind, text=None):
+    """A tutorial sign before the next piece: `kind` brake, tilt or jump."""
+    def piece(s):
+        fields = {"prompt": kind}
+        if text:
+            fields["text"] = text
+        s.item("tutorial", s.x + 2, s.y + 3, **fields)
+    return piece
+
+
+def look_ahead(s):
+    """The camera looks ahead of the bike over the next stretch."""
+    s.item("cameraTarget", s.x + 1, s.y + 3, point="ahead")
+
+
+def look_at_bike(s):
+    s.item("cameraTarget", s.x + 1, s.y + 3, point="bike")
+
+
+def drone(s):
+    s.item("drone", s.x + 4, s.y)
+
+
+def gate(s):
+    s.flat(10)
+    s.item("gate", s.x + 8, s.y)
+    s.flat(22, coins=1)
+
+
+def spinner(s):
+    """A bar turning high over the track, clear of the rider."""
+    s.flat(10)
+    s.item("spinner", s.x + 10, s.y, height=5.5, length=6.0, speed=90.0)
+    s.flat(24, coins=1)
 
 
 def banner(s):
@@ -188,7 +230,10 @@ def lay_out(name, env, plain, n, pieces, fillers, scenery, near=(), sound=None):
         else:
             piece = fillers[i % len(fillers)]
             i += 1
+        x0 = s.x
         piece(s)
+        if s.x == x0:
+            continue  # a sign or a camera volume: no track of its own
         done += 1
         if done % 2 == 0 and (queue or s.x < target):
             checkpoint(s)
