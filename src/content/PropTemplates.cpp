@@ -260,6 +260,7 @@ Carrier buildCarrier(World& world, CarrierLook look, Vector3 boardAt, Vector3 le
                       {seconds, leaveAt}});
   auto& animator = deck.addComponent<Animator>();
   animator.baseLayer().state("Trip", trip);
+  animator.animatePhysics = true;
 
   const float rear = -deckLength / 2 + 1.5f;
   GameObject& board = triggerVolume(world, "MakeChild", parent, boardAt + Vector3{rear, 1.5f, 0}, {1, 3, kTrackWidth});
@@ -374,6 +375,7 @@ GameObject& buildHelicopter(World& world, Vector3 at, Transform* parent) {
   away->position("", {{0, hover}, {1.5f, hover + Vector3{6, 6, 0}}, {4.f, hover + Vector3{30, 30, 0}}});
   auto& animator = heli.addComponent<Animator>();
   animator.baseLayer().state("FlyAway", away);
+  animator.animatePhysics = true;
   animator.setEnabled(false);
   return heli;
 }
