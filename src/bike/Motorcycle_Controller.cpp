@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -115,6 +116,17 @@ void Motorcycle_Controller::onStart() {
   if (frontWheel) frontWheel->setMaxAngularVelocity(speed);
   is_OverrideControls = GameManager::isRespawn;
   NormalEverything();
+  startRoutine(leanAfterEachStep());
+}
+
+// The rider leans in answer to the controls each step has used, once the
+// step is done: the lean (a shift of the rider's weight) acts from the next
+// step on, alike at every drawing rate.
+Routine Motorcycle_Controller::leanAfterEachStep() {
+  for (;;) {
+    co_await wait::physicsStep();
+    if (!crashed && isControllable) leanRider(Time::kFixedStep);
+  }
 }
 
 void Motorcycle_Controller::NormalEverything() {
@@ -247,8 +259,6 @@ void Motorcycle_Controller::onPhysicsStep() {
   readControls(!crashed);
   if (crashed || !body) return;
   const float dt = time().deltaTime();
-  // The rider's lean towards them: it shifts the rider's weight.
-  if (isControllable) leanRider(dt);
   if (!left && !right) {
     if (is_OverrideControlsLevel9) overrideRotation(20, dt);
     if (inAir && is_OverrideControlPunch) {

@@ -8,10 +8,10 @@
 // The ride is in the x-y plane: the bike faces +x, a negative torque about z
 // drives the wheels forwards and a positive rotation about z lifts the front.
 // Every torque below already contains Δt (the fixed step inside the physics
-// step, the frame time elsewhere). The controls are read, and the rider
-// leaned, at the start of every physics step, so that a ride comes out the
-// same whatever the drawing rate; the motor sound and the exhaust follow the
-// frames.
+// step, the frame time elsewhere). The controls are read at the start of
+// every physics step and the rider leaned after it, so that a ride comes out
+// the same whatever the drawing rate; the motor sound and the exhaust follow
+// the frames.
 //
 // Field names are the ones scene content and other behaviours use.
 
@@ -19,6 +19,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Routine.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace rr {
@@ -160,6 +161,7 @@ class Motorcycle_Controller : public BehaviourOf<Motorcycle_Controller> {
   void preset(float mass, float drag, float angularDrag);
 
   float tilt_ = 0;
+  Routine leanAfterEachStep();  // started at set-up, for the bike's life
 };
 
 }  // namespace rr
