@@ -11,13 +11,7 @@ NAMES = ["Downtown Cruise", "Rooftop Gaps", "Rush Hour"] + kit.NAMES["City"]
 SCENERY = ["building", "lamp", "building", "tower", "lamp"]
 SOUNDS = ["cam", "DropSound"]
 
-K, B, R, D, S = (c.long_gap, c.bar, c.bar_row, c.lean_drop, c.step_up)
-
-
-def J(s):
-    """The street's jump gap is a little shorter: the road's pits are
-    shallower, a bike falling short finds the far rim sooner."""
-    c.jump_gap(s, 6.5)
+J, K, B, R, D, S = (c.jump_gap, c.long_gap, c.bar, c.bar_row, c.lean_drop, c.step_up)
 
 
 def DEEP(s):

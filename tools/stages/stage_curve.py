@@ -7,9 +7,10 @@ speed between them. The technique pieces are sized so that the plain ride
 room to spare; the stage tools check both (`stagevalidator
 --require-technique`, `proofsearch`). Their sizes were found by riding them:
 
-  jump gap     a 7 m hole in level ground: the plain ride's front wheel drops
-               into it and meets the far rim, a jump pressed on the way
-               clears it (at 6 m a bike can still crawl out of it)
+  jump gap     a 6.5 m hole in level ground: the plain ride's front wheel
+               drops into it and meets the far rim, a jump pressed on the
+               way clears it (at 6 m a bike can still crawl out of it, at
+               7 m the jump has too little to spare)
   long gap     a 9 m / 1.2 m kicker and a 14 m gap: the plain ride falls
                short, a jump at the lip carries over
   bar          a 0.55 m bar across the track: the front wheel up (a wheelie)
@@ -31,7 +32,7 @@ ROOM = 26.0       # flat after a technique piece, before the next one
 # ---------------------------------------------------------------------------
 # Technique pieces (each one ends on a flat the bike can speed up on)
 
-def jump_gap(s, length=7.0):
+def jump_gap(s, length=6.5):
     s.flat(24, coins=1)
     s.gap(length, 0.0, arc=2.4, water=s.env == "Marine")
     s.flat(ROOM, coins=2)
@@ -119,7 +120,10 @@ def checkpoint(s):
 
 
 def ferry(s, span=24.0, water=True, look="boat", rise=0.0):
+    """A carrier across a gap; the bike leaves it from a standstill, so the
+    flat after it is long enough to get back up to speed."""
     kit.carrier(s, 0, look, water=water, rise=rise, span=span)
+    s.flat(16)
 
 
 def jungle_updraft(s):
@@ -153,7 +157,7 @@ def crate(s):
 def heli(s):
     """The helicopter: its cradle on the track flies the bike 36 m on and
     sets it down on the same flat."""
-    s.flat(6)
+    s.flat(20)
     at = s.x + 10
     s.item("heli", at, s.y, to=[at + 36, s.y, 0], seconds=4.0)
     s.flat(64, coins=3)
