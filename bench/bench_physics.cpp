@@ -263,7 +263,6 @@ struct BareWorld {
     for (const auto& [key, count] : s.ignoredPairs)
       if (count > 0) tables.ignored.insert(key);
     world.setGravity(from.getGravity());
-    world.setForceUpdateAllAabbs(from.getForceUpdateAllAabbs());
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&bareNearCallback);
 

@@ -136,7 +136,6 @@ WorldState::WorldState(PhysicsWorld& inOwner)
       world(&dispatcher, &broadphase, &solver, &config) {
   layerMasks.fill(0xffffffffu);
   world.setGravity(gravity);
-  world.setForceUpdateAllAabbs(false);  // resting bodies and scenery keep their bounds
   world.getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher.setNearCallback(&nearCallback);
 }
@@ -235,10 +234,7 @@ void WorldState::placeCollider(Collider& c) {
   int flags = rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
-  // Scenery rests: Bullet then leaves its bounds alone each step (the sync
-  // below refreshes them when its object moves) and its broadphase keeps it
-  // in the tree of things that stand still.
-  o.forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  if (rb) o.forceActivationState(DISABLE_DEACTIVATION);
   o.setFriction(c.friction());
   o.setRestitution(c.bounciness());
   o.setWorldTransform(pose);
