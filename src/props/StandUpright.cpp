@@ -29,7 +29,17 @@ void StandUpright::onAfterFrame() {
     const float pitch = std::asin(std::clamp(-forward.y, -1.f, 1.f)) * 57.2957795f;
     last = {camera, pose, maxLean, Quaternion::euler(std::clamp(pitch, 0.f, maxLean), 0, 0)};
   }
-  transform().setRotation(last.rotation);
+  const Transform* parent = transform().parent();
+  if (!parent) {
+    transform().setLocalRotation(last.rotation);
+    return;
+  }
+  if (parent != parent_ || parent->poseVersion() != parentPose_) {
+    parent_ = parent;
+    parentPose_ = parent->poseVersion();
+    parentInverse_ = parent->rotation().inverse();
+  }
+  transform().setLocalRotation(parentInverse_ * last.rotation);
 }
 
 }  // namespace rr
