@@ -35,7 +35,7 @@ PLANS = {
     17: ([R, K, c.jungle_updraft, D, J, B], [c.ferry, c.hill]),
     18: ([S, B, c.ferry, K, R, J], [c.jungle_updraft, c.bumps]),
     19: ([D, J, c.bridge, R, S, K, B], [c.ferry, c.hill]),
-    20: ([c.drone, c.ferry, K, c.jungle_updraft, R, c.ferry, J, c.jungle_updraft, D],
+    20: ([c.drone, c.ferry, K, c.jungle_updraft, R, c.ferry, J, c.jungle_updraft],
          [c.ferry, c.jungle_updraft]),
 }
 

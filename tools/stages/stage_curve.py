@@ -160,7 +160,7 @@ def heli(s):
     s.flat(20)
     at = s.x + 10
     s.item("heli", at, s.y, to=[at + 36, s.y, 0], seconds=4.0)
-    s.flat(64, coins=3)
+    s.flat(90, coins=3)
 
 
 def prompt(kind, text=None):
@@ -211,9 +211,9 @@ def tailwind(s):
 
 def target_length(n):
     """Metres of track for stage n at the least: about 17 s of riding at
-    stage 0 and about 48 s at stage 20, rising evenly (a stage whose pieces
+    stage 0 and about 45 s at stage 20, rising evenly (a stage whose pieces
     need more track is longer)."""
-    return 260 + n * 14.0
+    return 260 + n * 12.0
 
 
 def lay_out(name, env, plain, n, pieces, fillers, scenery, near=(), sound=None):
