@@ -43,7 +43,7 @@ PLANS = {
     10: ([J, R, lift_up, D], [c.tube, c.bumps]),
     11: ([K, B, c.tube, S], [c.bumps, lift_down]),
     12: ([S, c.drone, J, c.drums, R], [c.hill, c.tube]),
-    13: ([D, R, lift_up, K], [c.bumps, c.tnt]),
+    13: ([D, R, c.heli, K], [c.bumps, c.tnt]),
     14: ([B, J, c.tube, S, K], [lift_down, c.bumps]),
     15: ([K, c.look_ahead, R, c.crate, c.look_at_bike, D, c.gate, J], [c.hill, c.tube]),
     16: ([J, S, lift_up, B, D], [c.tnt, c.bumps]),
