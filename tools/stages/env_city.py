@@ -49,7 +49,7 @@ PLANS = {
     16: ([J, S, lift_up, B, D], [c.tnt, c.bumps]),
     17: ([R, K, c.tube, D, J, B], [lift_down, c.hill]),
     18: ([S, B, lift_up, K, R, J], [c.drums, c.bumps]),
-    19: ([D, J, c.tube, R, S, K, B], [lift_down, c.hill]),
+    19: ([D, J, c.tube, R, lift_up, S, K, B], [lift_down, c.hill]),
     20: ([c.tube, R, lift_up, K, c.heli, J],
          [c.tube, lift_down]),
 }

@@ -34,7 +34,7 @@ PLANS = {
     16: ([J, S, c.ferry, B, D], [c.jungle_updraft, c.bumps]),
     17: ([R, K, c.jungle_updraft, D, J, B], [c.ferry, c.hill]),
     18: ([S, B, c.ferry, K, R, J], [c.jungle_updraft, c.bumps]),
-    19: ([D, J, c.bridge, R, S, K, B], [c.ferry, c.hill]),
+    19: ([D, J, c.bridge, R, c.ferry, S, K, B], [c.ferry, c.hill]),
     20: ([c.drone, c.ferry, K, c.jungle_updraft, R, c.ferry, J, c.jungle_updraft],
          [c.ferry, c.jungle_updraft]),
 }
