@@ -343,21 +343,46 @@ GameObject& buildPunch(World& world, Vector3 at, Transform* parent) {
   return trap;
 }
 
-GameObject& buildHelicopter(World& world, Vector3 at, Transform* parent) {
+Helicopter buildHelicopter(World& world, Vector3 at, Vector3 to, float seconds, Transform* parent) {
   World::Batch batch(world);
   constexpr float kHover = 5.5f;
-  GameObject& heli = node(world, "Helicopter", parent, at + Vector3{0, kHover, 0});
+  const float half = kCradleLength / 2;
+  const Vector3 hover = at + Vector3{0, kHover, 0};
+  GameObject& heli = node(world, "Helicopter", parent, hover);
   const auto paint = lit(Color::hex(0x2c6e49), 0.6f, 0.4f);
   const auto dark = lit(Color::hex(0x22272e), 0.5f, 0.4f);
-  // Child 0: the sling, ending in the volume on the track.
+  const auto orange = lit(Color::hex(0xe8a21a), 0.5f, 0.3f);
+  // Child 0: the sling, ending in the cradle on the track.
   GameObject& sling = node(world, "Sling", &heli.transform(), {});
-  visual(world, "Rope", &sling.transform(), Mesh::cylinder(0.04f, kHover - 1.f, 6), dark,
-         {0, -(kHover - 1.f) / 2 - 0.6f, 0});
-  GameObject& hook = triggerVolume(world, "TakeAway", &sling.transform(), {0, -kHover + 0.3f, 0},
-                                   {1.5f, 0.6f, 2 * kTrackWidth});
-  hook.setTag("heliTakeAway");
-  visual(world, "Cradle", &hook.transform(), Mesh::box({1.5f, 0.08f, 2.2f}), lit(Color::hex(0xe8a21a)),
-         {0, -0.25f, 0});
+  for (float x : {-half + 0.3f, half - 0.3f})
+    visual(world, "Rope", &sling.transform(), Mesh::cylinder(0.04f, kHover - 1.f, 6), dark,
+           {x * 0.5f, -(kHover - 1.f) / 2 - 0.6f, 0}, {0, 0, x < 0 ? -22.f : 22.f});
+  // The cradle: a low deck the bike rides onto, a body the helicopter's
+  // flight moves (kinematic) so the bike held on it goes along.
+  GameObject& cradle = node(world, "Cradle", &sling.transform(), {0, -kHover, 0});
+  BoxCollider& deck = cradle.addComponent<BoxCollider>();
+  deck.setSize({kCradleLength, kCradleDeck, 3.2f});
+  deck.setCenter({0, kCradleDeck / 2, 0});
+  cradle.addComponent<Rigidbody>().setKinematic(true);
+  visual(world, "Deck", &cradle.transform(), Mesh::box({kCradleLength, kCradleDeck, 3.2f}), orange,
+         {0, kCradleDeck / 2, 0});
+  for (float z : {-1.55f, 1.55f})
+    visual(world, "Rail", &cradle.transform(), Mesh::box({kCradleLength, 0.12f, 0.1f}), dark,
+           {0, kCradleDeck + 0.06f, z});
+  // The gate over the deck's back edge: the rear wheel leaving it means the
+  // whole bike is on the deck. It then turns solid (a stop behind the wheel)
+  // and the helicopter's flight starts.
+  GameObject& gate = triggerVolume(world, "TakeAway", &sling.transform(),
+                                   {-half + 0.3f, -kHover + kCradleDeck + 0.25f, 0},
+                                   {0.6f, 0.5f, 2 * kTrackWidth});
+  gate.setTag("heliTakeAway");
+  // Over the deck's front part, low: a bike on the deck is held to it (and
+  // out of the player's hands) for the flight; one jumping over is not.
+  const float holdFrom = -half + 2.2f;
+  GameObject& hold = triggerVolume(world, "Hold", &sling.transform(),
+                                   {(holdFrom + half) / 2, -kHover + kCradleDeck + 0.6f, 0},
+                                   {half - holdFrom, 1.2f, kTrackWidth});
+  hold.addComponent<MakeChild>().makeChildOf = &cradle;
   visual(world, "Cabin", &heli.transform(), Mesh::capsule(1.1f, 4.f, 18), paint, {0, 0.4f, 0}, {0, 0, 90});
   visual(world, "Glass", &heli.transform(), Mesh::sphere(0.9f, 16, 10), lit(Color::hex(0x9fd3f0), 0.9f, 0.8f),
          {1.5f, 0.6f, 0});
@@ -368,14 +393,26 @@ GameObject& buildHelicopter(World& world, Vector3 at, Transform* parent) {
   rotor.addComponent<RotatePlatform>().speed = 900;
   visual(world, "Blade", &rotor.transform(), Mesh::box({7.f, 0.3f, 0.05f}), dark, {});
   visual(world, "Blade", &rotor.transform(), Mesh::box({0.3f, 7.f, 0.05f}), dark, {});
-  // Held until the rear wheel has left the sling's volume, then away and up.
+  // Held until the rear wheel has left the gate: a moment to settle, up
+  // clear of the track, across, and down slowly onto the ground at `to`.
+  const Vector3 dest = to + Vector3{0, kHover, 0};
+  const float top = std::max(at.y, to.y) + kHover + kHeliClimb;
+  const float up = kHeliSettle + 2.f, across = up + seconds, down = across + 2.f;
   auto away = std::make_shared<AnimationClip>("FlyAway");
-  const Vector3 hover = at + Vector3{0, kHover, 0};
-  away->position("", {{0, hover}, {1.5f, hover + Vector3{6, 6, 0}}, {4.f, hover + Vector3{30, 30, 0}}});
+  away->position("", {{0, hover},
+                      {kHeliSettle, hover},
+                      {up, {at.x, top, at.z}},
+                      {across, {dest.x, top, dest.z}},
+                      {down, dest + Vector3{0, 1.f, 0}},
+                      {down + kHeliSetDown, dest}});
   auto& animator = heli.addComponent<Animator>();
   animator.baseLayer().state("FlyAway", away);
   animator.setEnabled(false);
-  return heli;
+  // Where the cradle comes down the bike is let go: its controls back, on its own again.
+  GameObject& leave = triggerVolume(world, "SetDown", parent, to + Vector3{0, kCradleDeck + 0.6f, 0},
+                                    {kCradleLength + 6.f, 1.2f, kTrackWidth});
+  leave.addComponent<Unchild>();
+  return {&heli, &cradle, &gate, &hold, &leave};
 }
 
 GameObject& buildJumpingBall(World& world, Vector3 at, Transform* parent) {

@@ -70,10 +70,29 @@ GameObject& buildCrowd(World& world, Vector3 at, int people = 9, Transform* pare
 // while. `at` is the plate's middle on the ground.
 GameObject& buildPunch(World& world, Vector3 at, Transform* parent = nullptr);
 
-// A helicopter hovering over the track. Its sling ends in a low volume tagged
-// "heliTakeAway" on the ground at `at`: when the rear wheel leaves it the
-// volume turns solid and the helicopter flies off with it.
-GameObject& buildHelicopter(World& world, Vector3 at, Transform* parent = nullptr);
+// A helicopter hovering over the track with a cradle on its sling, lying on
+// the ground with its middle at `at`. The bike rides onto the deck: when its
+// rear wheel leaves the gate over the deck's back edge (tagged
+// "heliTakeAway", the sling's child) the gate turns solid and the helicopter
+// starts its flight; the volume over the deck's front part (MakeChild) holds
+// the bike to the cradle and out of the player's hands. The helicopter
+// climbs, crosses to `to` in `seconds` and sets the cradle down there, where
+// a volume (Unchild, reaching 3 m past either end of the deck, for a bike
+// that has rolled off) gives the bike back to the player to ride off the deck.
+inline constexpr float kCradleLength = 10.f;
+inline constexpr float kCradleDeck = 0.15f;  // the deck's height over the ground
+inline constexpr float kHeliSettle = 1.f;    // the wait before the climb
+inline constexpr float kHeliClimb = 5.f;     // how far above the higher end it flies
+inline constexpr float kHeliSetDown = 1.5f;  // the last metre down takes this long
+struct Helicopter {
+  GameObject* root;    // its Animator plays the flight
+  GameObject* cradle;  // a kinematic body
+  GameObject* gate;    // "heliTakeAway"
+  GameObject* hold;    // MakeChild
+  GameObject* leave;   // Unchild, where the cradle is set down
+};
+Helicopter buildHelicopter(World& world, Vector3 at, Vector3 to, float seconds = 6,
+                           Transform* parent = nullptr);
 
 // A half-buried bouncing ball tagged "jumpingBall" resting on the ground at
 // `at`: a wheel touching it throws the bike up and forward.

@@ -56,10 +56,16 @@ TEST_P(BikeFeelTargetsTest, GarageGaugesShowWhatTheRoadGives) {
   EXPECT_NEAR(shown.airSpin, feel::measureAirSpin(bike), shown.airSpin * 0.1f);
 }
 
-// Not reached yet: with the controller's limiter as it is (it only acts once
-// the front wheel's 1.5 m ray misses the ground, starts from zero and is weak
-// between 30 and 55 degrees), a released wheelie falls back within about a
-// second or, pulled higher, goes over. See the feel note.
+// Not reached: the limiter acts only with both lean controls let go and only
+// once the front wheel's 1.5 m ray misses the ground (about 38-42 degrees on
+// these wheelbases); its strength starts each ride at zero and band 3 (30-55
+// degrees) aims at 10 only. Its one resting point is the step from band 4 to
+// band 5 at 85 degrees, where gravity plus the throttle's lift must fall inside
+// a narrow window that shrinks as the bike gathers speed: a released wheelie
+// falls back below the balance point, or, pulled past it, arrives before band 4
+// has built up and goes over. Rider seat, hips targets and ground factor
+// searched per bike found only isolated settings, three bikes none
+// (`bikefeel --wheelie-trace BIKE` shows a ride frame by frame).
 TEST_P(BikeFeelTargetsTest, DISABLED_WheelieIsHeldThreeSecondsByTheLimiter) {
   EXPECT_GE(feel::measureWheelie(GetParam()).heldSeconds, FeelTargets::kWheelieHold);
 }

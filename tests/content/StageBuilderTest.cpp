@@ -11,7 +11,12 @@
 
 #include "bike/StableBikeLevel9.h"
 #include "bike/StableBikeLevel9Disable.h"
+#include "cameras/CameraFollow2D.h"
 #include "cameras/CompleteCameraPosition.h"
+#include "cameras/FollowBikeBody.h"
+#include "cameras/SwitchTarget.h"
+#include "content/TeachingProps.h"
+#include "platform/render/Texture.h"
 #include "cameras/DistanceIncreaser.h"
 #include "content/PropTemplates.h"
 #include "platform/anim/AnimationSystem.h"
@@ -26,6 +31,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "props/CoinsCollectable.h"
+#include "props/EnableObject.h"
+#include "props/flipDisable.h"
 #include "session/BodyTrigger.h"
 #include "session/Checkpoint.h"
 #include "support/PhysicsFixture.h"
@@ -72,7 +79,17 @@ const char* kFile = R"({ "environment": "Desert",
         { "kind": "farView", "at": [135, 3, 0], "size": [10, 8, 8] } ] },
     { "name": "Gap Run", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [70, 1, 0],
       "track": [ { "kind": "flat", "length": 30 }, { "kind": "gap", "length": 8, "rise": -2 },
-        { "kind": "ramp", "length": 20, "rise": 3 }, { "kind": "flat", "length": 60 } ] } ] })";
+        { "kind": "ramp", "length": 20, "rise": 3 }, { "kind": "flat", "length": 60 } ],
+      "items": [ { "kind": "heli", "at": [0, 0, 0] } ] },
+    { "name": "Teach Run", "origin": [-20, 0], "start": [-12, 1, 0], "finish": [150, 3, 0],
+      "track": [ { "kind": "flat", "length": 200 } ],
+      "items": [
+        { "kind": "tutorial", "at": [10, 3, 0], "prompt": "jump" },
+        { "kind": "cameraTarget", "at": [30, 3, 0], "point": "ahead" },
+        { "kind": "cameraTarget", "at": [50, 3, 0], "point": "bike" },
+        { "kind": "drone", "at": [60, 0, 0] },
+        { "kind": "gate", "at": [80, 0, 0] },
+        { "kind": "spinner", "at": [100, 0, 0], "height": 4, "speed": 90 } ] } ] })";
 
 class StageBuilderTest : public PhysicsFixture {
  protected:
@@ -344,6 +361,145 @@ TEST_F(StageBuilderTest, BuildingsAnywhereInTheFileGetAFacadeColourAndOneOfTheir
     EXPECT_TRUE(height == 14 || height == 18 || height == 22) << x << ": " << height;
     const Color colour = block->gameObject().getComponent<MeshRenderer>()->material()->color();
     EXPECT_NE(std::find(facades.begin(), facades.end(), colour), facades.end()) << x;
+  }
+}
+
+}  // namespace
+}  // namespace rr::test
+
+namespace rr::test {
+namespace {
+
+class TeachStageTest : public StageBuilderTest {
+ protected:
+  TeachStageTest() : StageBuilderTest(3) {
+    engine().addSystem(std::make_unique<AnimationSystem>(engine()));
+  }
+  GameObject* named(const std::string& name) {
+    Transform* t = root().transform().find(name);
+    return t ? &t->gameObject() : nullptr;
+  }
+  GameObject* tagged(const std::string& tag) {
+    for (Collider* c : root().getComponentsInChildren<Collider>(true))
+      if (c->gameObject().compareTag(tag)) return &c->gameObject();
+    return nullptr;
+  }
+};
+
+// Without "to" the cradle comes down on the first flat stretch from 24 m on
+// with room for the deck: straight there on a flat track (the trap stage's
+// helicopter at 55), past a ramp onto the flat beyond it (the gap stage's at 0).
+void expectSetDownAt(GameObject& root, float x, float ground) {
+  Transform* setDown = root.transform().find("SetDown");
+  ASSERT_TRUE(setDown);
+  EXPECT_NEAR(setDown->position().x, x, 0.01f);
+  const float bottom = setDown->position().y - setDown->gameObject().getComponent<BoxCollider>()->size().y / 2;
+  EXPECT_NEAR(bottom, ground + kCradleDeck, 0.01f) << "on the deck set down there";
+}
+
+TEST_F(TrapStageTest, WithoutAPlaceGivenTheCradleComesDownOnTheFlatTrackAhead) {
+  expectSetDownAt(root(), 79, 0);
+}
+
+class GapStageTest : public StageBuilderTest {
+ protected:
+  GapStageTest() : StageBuilderTest(2) {}
+};
+
+TEST_F(GapStageTest, WithoutAPlaceGivenTheCradleComesDownPastTheRampOnTheFlatBeyond) {
+  expectSetDownAt(root(), 44, 1);
+}
+
+TEST_F(TeachStageTest, EveryVolumeCarriesATagTheRiderKnowsAndOnlyWaterSinksIt) { expectHarmlessVolumes(root()); }
+
+TEST_F(TeachStageTest, TheTutorialSignAppearsWhenTheBikeArrivesAndItsArrowGoesOutAgain) {
+  GameObject* prompt = named("jump");
+  ASSERT_TRUE(prompt);
+  EXPECT_TRUE(prompt->compareTag("tutorial")) << "the rider's tutorial volume, named after its prompt";
+  GameObject* sign = named("Signjump");
+  ASSERT_TRUE(sign);
+  auto* flashing = sign->getComponentInChildren<flipDisable>(true);
+  ASSERT_TRUE(flashing);
+  GameObject* flash = &flashing->gameObject();
+  EXPECT_FALSE(sign->activeSelf()) << "hidden until the bike arrives";
+  EXPECT_GT(sign->transform().position().x, 10.f) << "the sign stands ahead of its volume";
+  EXPECT_GT(sign->transform().position().z, 2.f) << "behind the track";
+  step(60 * 2, 1.f / 60);  // long after the stage was built
+  rider({10, 1.5f, 0});
+  EXPECT_TRUE(sign->activeSelf());
+  EXPECT_TRUE(flash->activeInHierarchy()) << "the arrow flashes up with the sign";
+  step(60, 1.f / 60);
+  EXPECT_FALSE(flash->activeSelf()) << "and goes out again";
+  EXPECT_TRUE(sign->activeSelf()) << "the words stay";
+}
+
+TEST_F(TeachStageTest, CameraVolumesPointTheFollowCameraAheadAndBackAndTheDroneWaitsForTheBike) {
+  GameObject* ahead = named("CameraAhead");
+  GameObject* back = named("CameraOnBike");
+  ASSERT_TRUE(ahead && back);
+  EXPECT_FALSE(ahead->getComponent<SwitchTarget>()->mainTarget) << "the bike's look-ahead point";
+  EXPECT_TRUE(back->getComponent<SwitchTarget>()->mainTarget) << "the bike itself";
+  GameObject* drone = named("Drone");
+  ASSERT_TRUE(drone);
+  EXPECT_TRUE(drone->getComponent<CameraFollow2D>() && drone->getComponent<FollowBikeBody>());
+  EXPECT_FALSE(drone->activeSelf());
+  rider({60, 1.5f, 0});
+  EXPECT_TRUE(drone->activeSelf()) << "it joins the bike at its volume";
+}
+
+TEST_F(TeachStageTest, TheGateSwingsUpAndTheSpinnerStopsTheWayTheRiderReactionsWorkThem) {
+  // The gate: the "rotatenow" volume's first child is the held arm, and its
+  // bar carries the "rotater" volume.
+  GameObject* opens = tagged("rotatenow");
+  ASSERT_TRUE(opens);
+  Animator* arm = opens->transform().child(0)->gameObject().getComponent<Animator>();
+  ASSERT_TRUE(arm);
+  EXPECT_FALSE(arm->enabled());
+  GameObject* bar = tagged("rotater");
+  ASSERT_TRUE(bar && bar->getComponent<BoxCollider>());
+  EXPECT_EQ(bar->transform().parent(), &arm->transform());
+  const float barLow = bar->transform().position().y;
+  EXPECT_GT(barLow, 1.5f) << "over the bike, at the rider";
+  arm->setEnabled(true);  // what the rider's arrival does
+  step(60, 1.f / 60);
+  EXPECT_GT(bar->transform().position().y, barLow + 1.5f) << "swung up out of the way";
+
+  // The spinner: the "rotateroff" volume's parent's first child is the bar,
+  // turning; made kinematic and back, as the rider's arrival does, it stops.
+  GameObject* stops = tagged("rotateroff");
+  ASSERT_TRUE(stops);
+  Rigidbody* spin = stops->transform().parent()->child(0)->gameObject().getComponent<Rigidbody>();
+  ASSERT_TRUE(spin);
+  const auto angle = [&] { return spin->transform().eulerAngles().z; };
+  const float before = angle();
+  physicsSteps(10);
+  EXPECT_GT(std::abs(angle() - before), 5.f) << "it turns before the rider comes";
+  spin->setKinematic(true);
+  spin->setKinematic(false);
+  const float stopped = angle();
+  physicsSteps(10);
+  EXPECT_NEAR(angle(), stopped, 0.01f);
+}
+
+TEST(SignTextureTest, TheWordsAreInkedOnTheBoardWhateverTheirLength) {
+  struct Case {
+    const char* text;
+    bool inked;
+  };
+  const Case cases[] = {{"BRAKE!", true}, {"LEAN BACK TO LAND LEVEL", true},
+                        {"HOLD THE THROTTLE AND LEAN FORWARD OVER THE TOP", true}, {"", false}};
+  for (const Case& c : cases) {
+    const auto t = signTexture(c.text, Color::hex(0xd8342c));
+    int ink = 0, inkAtTheEdge = 0;
+    for (int y = 0; y < t->height(); ++y)
+      for (int x = 0; x < t->width(); ++x) {
+        const Color p = t->pixel(x, y);
+        if (p.r > 0.3f || p.g > 0.3f) continue;
+        ++ink;
+        if (x < 20 || x >= t->width() - 20 || y < 20 || y >= t->height() - 20) ++inkAtTheEdge;
+      }
+    EXPECT_EQ(ink > 500, c.inked) << "\"" << c.text << "\": " << ink << " ink pixels";
+    EXPECT_EQ(inkAtTheEdge, 0) << "\"" << c.text << "\" runs off the board";
   }
 }
 

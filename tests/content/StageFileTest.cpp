@@ -165,11 +165,13 @@ TEST(StageFileTest, RidesAndTrapsReadTheirFieldsAndDefaults) {
       { "kind": "stones", "at": [60, 1, 0], "height": 12 },
       { "kind": "crate", "at": [62, 1, 0] },
       { "kind": "rolling", "at": [70, 2, 0], "drums": [80, 3, 0] },
-      { "kind": "punch", "at": [90, 0, 0] } ])"),
+      { "kind": "punch", "at": [90, 0, 0] },
+      { "kind": "heli", "at": [100, 0, 0], "to": [130, 2, 0], "seconds": 9 },
+      { "kind": "heli", "at": [140, 0, 0] } ])"),
                                 "Desert.json");
   ASSERT_TRUE(r.file) << r.error;
   const std::vector<Item>& items = r.file->stages[1].items;
-  ASSERT_EQ(items.size(), 8u);
+  ASSERT_EQ(items.size(), 10u);
   EXPECT_EQ(items[0].carrier, CarrierKind::kCableCar);
   EXPECT_FLOAT_EQ(items[0].to.y, 4.f);
   EXPECT_FLOAT_EQ(items[0].seconds, 4.f);
@@ -184,6 +186,47 @@ TEST(StageFileTest, RidesAndTrapsReadTheirFieldsAndDefaults) {
   EXPECT_EQ(items[6].count, 3);
   EXPECT_FLOAT_EQ(items[6].drumsAt.x, 80.f);
   EXPECT_EQ(items[7].kind, ItemKind::kPunch);
+  EXPECT_TRUE(items[8].toGiven);
+  EXPECT_FLOAT_EQ(items[8].to.y, 2.f);
+  EXPECT_FLOAT_EQ(items[8].seconds, 9.f);
+  EXPECT_FALSE(items[9].toGiven) << "the builder puts it down further along the track";
+  EXPECT_FLOAT_EQ(items[9].seconds, 6.f);
+}
+
+TEST(StageFileTest, TeachingPiecesReadTheirFieldsAndDefaults) {
+  LoadResult r = parseStageFile(withItems(R"([
+      { "kind": "tutorial", "at": [5, 3, 0], "prompt": "brake" },
+      { "kind": "tutorial", "at": [9, 3, 0], "prompt": "tilt", "text": "LEAN!", "size": [1, 4, 8], "sign": [20, 4, 4] },
+      { "kind": "cameraTarget", "at": [30, 3, 0], "point": "ahead" },
+      { "kind": "cameraTarget", "at": [40, 3, 0], "point": "bike", "size": [1, 6, 8] },
+      { "kind": "drone", "at": [50, 0, 0] },
+      { "kind": "gate", "at": [60, 0, 0] },
+      { "kind": "spinner", "at": [70, 0, 0] },
+      { "kind": "spinner", "at": [80, 0, 0], "height": 5, "length": 8, "speed": -60 } ])"),
+                                "Desert.json");
+  ASSERT_TRUE(r.file) << r.error;
+  const std::vector<Item>& items = r.file->stages[1].items;
+  ASSERT_EQ(items.size(), 8u);
+  EXPECT_EQ(items[0].prompt, "brake");
+  EXPECT_EQ(items[0].text, "") << "the prompt's own words";
+  EXPECT_FALSE(items[0].toGiven) << "the sign stands where the builder puts it";
+  EXPECT_FLOAT_EQ(items[0].size.y, 6.f);
+  EXPECT_EQ(items[1].text, "LEAN!");
+  EXPECT_TRUE(items[1].toGiven);
+  EXPECT_FLOAT_EQ(items[1].to.x, 20.f);
+  EXPECT_FLOAT_EQ(items[1].size.y, 4.f);
+  EXPECT_FALSE(items[2].toBike);
+  EXPECT_FLOAT_EQ(items[2].size.y, 8.f);
+  EXPECT_TRUE(items[3].toBike);
+  EXPECT_FLOAT_EQ(items[3].size.x, 1.f);
+  EXPECT_FLOAT_EQ(items[4].height, 2.5f);
+  EXPECT_EQ(items[5].kind, ItemKind::kGate);
+  EXPECT_FLOAT_EQ(items[6].height, 3.5f);
+  EXPECT_FLOAT_EQ(items[6].length, 6.f);
+  EXPECT_FLOAT_EQ(items[6].speed, 120.f);
+  EXPECT_FLOAT_EQ(items[7].height, 5.f);
+  EXPECT_FLOAT_EQ(items[7].length, 8.f);
+  EXPECT_FLOAT_EQ(items[7].speed, -60.f) << "either way round";
 }
 
 TEST(StageFileTest, BrokenItemsNameTheEntryAndTheField) {
@@ -194,7 +237,8 @@ TEST(StageFileTest, BrokenItemsNameTheEntryAndTheField) {
   const std::string prefix = R"(Desert.json: stage 1, field )";
   const std::string kinds =
       "coin, checkpoint, tnt, drums, platform, crowd, stable9, stable9off, zoomOut, zoomIn, "
-      "water, farView, carrier, punch, heli, ball, bridge, rolling, tube, stones, banner, crate";
+      "water, farView, carrier, punch, heli, ball, bridge, rolling, tube, stones, banner, crate, "
+      "tutorial, cameraTarget, drone, gate, spinner";
   const Case cases[] = {
       {R"({ "kind": "coin" })", prefix + R"("items": expected a list of at most 2000 entries, got {"kind":"coin"})"},
       {R"([ 7 ])", prefix + R"("items[0]": expected an object, got 7)"},
@@ -234,6 +278,24 @@ TEST(StageFileTest, BrokenItemsNameTheEntryAndTheField) {
        prefix + R"("items[0].look": expected one of boat, lift, cableCar, got "ship")"},
       {R"([ { "kind": "carrier", "at": [3, 0, 0], "to": [20, 0, 0], "look": "lift", "seconds": 0 } ])",
        prefix + R"("items[0].seconds": expected a positive number up to 600, got 0)"},
+      {R"([ { "kind": "heli", "at": [3, 0, 0], "to": [14, 0, 0] } ])",
+       prefix + R"("items[0].to": expected a point at least 12 m further along x than "at", got [14,0,0])"},
+      {R"([ { "kind": "heli", "at": [3, 0, 0], "to": [30, 0] } ])",
+       prefix + R"("items[0].to": expected a list of 3 numbers from -10000 to 10000, got [30,0])"},
+      {R"([ { "kind": "tutorial", "at": [3, 3, 0] } ])",
+       prefix + R"("items[0].prompt": expected one of brake, tilt, jump, got nothing)"},
+      {R"([ { "kind": "tutorial", "at": [3, 3, 0], "prompt": "wheelie" } ])",
+       prefix + R"("items[0].prompt": expected one of brake, tilt, jump, got "wheelie")"},
+      {R"([ { "kind": "tutorial", "at": [3, 3, 0], "prompt": "jump", "text": "TAP JUMP AT THE LIP, THEN TAP IT AGAIN AND AGAIN!" } ])",
+       prefix + R"("items[0].text": expected at most 48 bytes, got "TAP JUMP AT THE LIP, THEN TAP IT AGA...)"},
+      {R"([ { "kind": "tutorial", "at": [3, 3, 0], "prompt": "jump", "sign": [9, 4] } ])",
+       prefix + R"("items[0].sign": expected a list of 3 numbers from -10000 to 10000, got [9,4])"},
+      {R"([ { "kind": "cameraTarget", "at": [3, 3, 0], "point": "rider" } ])",
+       prefix + R"("items[0].point": expected one of ahead, bike, got "rider")"},
+      {R"([ { "kind": "drone", "at": [3, 0, 0], "height": 0 } ])",
+       prefix + R"("items[0].height": expected a positive number up to 20, got 0)"},
+      {R"([ { "kind": "spinner", "at": [3, 0, 0], "length": 40 } ])",
+       prefix + R"("items[0].length": expected a positive number up to 30, got 40)"},
       {R"([ { "kind": "bridge", "at": [3, 0, 0] } ])",
        prefix + R"("items[0].length": expected a positive number up to 1000, got nothing)"},
       {R"([ { "kind": "tube", "at": [3, 0, 0], "length": 20, "height": -1 } ])",

@@ -2,9 +2,12 @@
 // one column per bike, and whether every bike meets the target.
 //
 //   build/ci/tools/bikefeel
+//   build/ci/tools/bikefeel --wheelie-trace BIKE   (frame by frame: pitch, front lift, limiter)
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,7 +38,33 @@ std::string yesNo(bool b) {
 
 }  // namespace
 
-int main() {
+// The wheelie ride of one bike, one line a frame.
+int traceWheelie(const char* arg) {
+  char* end = nullptr;
+  const long bike = std::strtol(arg, &end, 10);
+  if (end == arg || *end != '\0' || bike < 0 || bike >= rr::feel::bikeCount()) {
+    std::fprintf(stderr, "bikefeel: --wheelie-trace needs a bike number from 0 to %d, not \"%s\"\n",
+                 rr::feel::bikeCount() - 1, arg);
+    return 2;
+  }
+  std::printf("time_s phase pitch_deg front_lift_m limiter front_ray contact speed_ms\n");
+  const rr::feel::Wheelie w =
+      rr::feel::measureWheelie(static_cast<int>(bike), [](const rr::feel::WheelieFrame& f) {
+        std::printf("%.3f %s %.1f %.3f %.1f %s %s %.2f\n", f.time, f.phase, f.pitch, f.frontLift,
+                    f.limiter, f.frontRayHits ? "hits" : "misses", f.inAir ? "air" : "ground",
+                    f.speed);
+      });
+  std::printf("# rise %.2f s, held %.1f s, steepest %.0f deg, came down: %s\n", w.riseSeconds,
+              w.heldSeconds, w.steepest, yesNo(w.cameDown).c_str());
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--wheelie-trace") == 0) return traceWheelie(argv[2]);
+  if (argc != 1) {
+    std::fprintf(stderr, "usage: bikefeel [--wheelie-trace BIKE]\n");
+    return 2;
+  }
   std::vector<BikeFeel> bikes;
   for (int i = 0; i < rr::feel::bikeCount(); ++i) bikes.push_back(rr::feel::measure(i));
   using T = FeelTargets;
@@ -98,6 +127,9 @@ int main() {
       {"air spin, lean back",
        "",
        [](const BikeFeel& b) { return fmt("%.0f deg/s", b.airSpin); },
+       {}},
+      {"air spin carried 0.5 s after a 0.3 s lean", "",
+       [](const BikeFeel& b) { return fmt("%.0f deg", b.spinCarried); },
        {}},
       {"jump at the first frame down", "works",
        [](const BikeFeel& b) { return yesNo(b.jumpAtStart); },

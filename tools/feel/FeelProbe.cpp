@@ -33,6 +33,8 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr float kKickerStart = 40, kKickerLength = 10, kKickerRise = 1.8f;
 constexpr float kGap = 8.5f, kLandingHeight = 0.9f;
 constexpr float kBoostAt = 100;  // m from the start, where the stages place their boost zones
+// A short lean back in the air (s), then how long the spin it leaves is watched (s).
+constexpr double kSpinLean = 0.3, kSpinWatch = 0.5;
 
 // One headless ride: an engine with physics and the keyboard, the ground, and
 // one bike that a session controller calls the player's.
@@ -162,14 +164,19 @@ float measureCoastLoss(int index) {
   return top > 0 ? 1 - r.speed() / top : 0.f;
 }
 
-Wheelie measureWheelie(int index) {
+Wheelie measureWheelie(int index, const WheelieTrace& trace) {
   Wheelie out;
   Ride r(index);
   r.seconds(1);
   const float rest = r.frontY();
+  const double start = r.now();
+  const char* phase = "lift";
   auto watch = [&] {
     out.peakLift = std::max(out.peakLift, r.frontY() - rest);
     out.steepest = std::max(out.steepest, r.pitch());
+    if (trace)
+      trace({r.now() - start, phase, r.pitch(), r.frontY() - rest, r.bike().wheeeleeee,
+             r.bike()._is_front_wheel_on_ground, r.bike().inAir, r.speed()});
   };
   r.press("up");
   r.press("left");
@@ -179,11 +186,13 @@ Wheelie measureWheelie(int index) {
   });
   if (r.frontY() - rest >= FeelTargets::kWheelieLift) out.riseSeconds = lifting;
   r.release("left");
+  phase = "held";
   out.heldSeconds = runWhile(r, 5, [&] {
     watch();
     return r.frontY() - rest > 0.15f && out.steepest < FeelTargets::kOverBackwards;
   });
   r.release("up");
+  phase = "down";
   runWhile(r, 2, [&] {
     watch();
     return !r.bike()._is_front_wheel_on_ground;
@@ -285,6 +294,28 @@ float measureAirSpin(int index) {
   return air > 0 ? std::fabs(turned) / static_cast<float>(air) : 0.f;
 }
 
+float measureSpinCarried(int index) {
+  Ride r(index);
+  float turned = 0, last = 0;
+  bool first = true;
+  double leaning = -1, released = -1;
+  offTheKicker(r, "left", [&](Ride& ride) {
+    const double now = ride.now();
+    if (leaning < 0) leaning = now;
+    if (released < 0 && now - leaning >= kSpinLean) {
+      ride.release("left");
+      released = now;
+      first = true;
+    }
+    if (released < 0 || now - released > kSpinWatch) return;
+    const float angle = ride.bike().bodyAngle();
+    if (!first) turned += wrapAngle180(angle - last);
+    first = false;
+    last = angle;
+  });
+  return std::fabs(turned);
+}
+
 float measureJump(int index, bool* workedAtStart) {
   Ride r(index);
   // The first frame with both wheels touching the ground, as a level starts.
@@ -343,6 +374,7 @@ BikeFeel measure(int index) {
   out.backflip = measureFlip(index, true);
   out.frontflip = measureFlip(index, false);
   out.airSpin = measureAirSpin(index);
+  out.spinCarried = measureSpinCarried(index);
   out.jumpHeight = measureJump(index, &out.jumpAtStart);
   out.flatLandingSafe = !measureLandingCrashes(index, false);
   out.headLandingCrashes = measureLandingCrashes(index, true);

@@ -5,6 +5,7 @@
 // The feel report prints these figures and the feel tests hold them to
 // `FeelTargets`.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ struct BikeFeel {
   LeanAtRest lean;
   Flip backflip, frontflip;
   float airSpin = 0;         // deg/s, lean back held in the air off the kicker
+  float spinCarried = 0;     // deg turned in the 0.5 s after a 0.3 s lean back in the air is let go
   float jumpHeight = 0;      // m the frame rises on a jump pressed at the first frame on the ground
   bool jumpAtStart = false;  // that jump worked with the wheels' ground state as a level starts it
   bool flatLandingSafe = false;     // 3 m drop at 10 m/s, level: no crash
@@ -71,8 +73,21 @@ struct BikeFeel {
 BikeFeel measure(int index);
 int bikeCount();
 
+// One frame of the wheelie ride, for looking at how the limiter meets gravity.
+struct WheelieFrame {
+  double time = 0;        // s since the throttle went on
+  const char* phase = ""; // "lift" (throttle + lean back), "held" (lean let go), "down" (throttle let go)
+  float pitch = 0;        // deg, front up positive
+  float frontLift = 0;    // m the front wheel is above where it rested
+  float limiter = 0;      // the controller's wheelie limiter strength
+  bool frontRayHits = false;  // the front wheel's ray finds the ground (the limiter is off)
+  bool inAir = false;         // the wheels' contact tracking calls the bike airborne (the limiter is off)
+  float speed = 0;        // m/s
+};
+using WheelieTrace = std::function<void(const WheelieFrame&)>;
+
 // Singles, for tests that need one figure.
-Wheelie measureWheelie(int index);
+Wheelie measureWheelie(int index, const WheelieTrace& trace = {});
 Brake measureBrake(int index);
 LeanAtRest measureLeanAtRest(int index);
 Flip measureFlip(int index, bool back);
@@ -82,5 +97,6 @@ float measureJump(int index, bool* workedAtStart);
 bool measureLandingCrashes(int index, bool upsideDown);
 float measureBoostGain(int index);
 float measureAirSpin(int index);
+float measureSpinCarried(int index);
 
 }  // namespace rr::feel

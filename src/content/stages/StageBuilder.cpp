@@ -10,6 +10,7 @@
 #include "content/CameraRig.h"
 #include "content/PropTemplates.h"
 #include "content/ReflectiveSurface.h"
+#include "content/TeachingProps.h"
 #include "content/stages/StageContent.h"
 #include "content/stages/StageTrim.h"
 #include "platform/core/Engine.h"
@@ -317,7 +318,7 @@ void item(World& world, Transform& root, const Item& it, int serial) {
       buildPunch(world, it.at, &root);
       break;
     case ItemKind::kHeli:
-      buildHelicopter(world, it.at, &root);
+      buildHelicopter(world, it.at, it.to, it.seconds, &root);
       break;
     case ItemKind::kBall:
       buildJumpingBall(world, it.at, &root);
@@ -339,6 +340,25 @@ void item(World& world, Transform& root, const Item& it, int serial) {
       break;
     case ItemKind::kCrate:
       buildFallingCrate(world, it.at, it.height, &root);
+      break;
+    case ItemKind::kTutorial: {
+      const float ground = it.at.y - it.size.y / 2;
+      const Vector3 sign = it.toGiven ? it.to : Vector3{it.at.x + 8, ground + 3.2f, kTrackWidth / 2 + 1.5f};
+      buildTutorialPrompt(world, it.at, it.size, it.prompt,
+                          it.text.empty() ? defaultPromptText(it.prompt) : it.text, sign, &root);
+      break;
+    }
+    case ItemKind::kCameraTarget:
+      buildCameraTarget(world, it.at, it.size, it.toBike, &root);
+      break;
+    case ItemKind::kDrone:
+      buildDrone(world, it.at, it.height, &root);
+      break;
+    case ItemKind::kGate:
+      buildBoomGate(world, it.at, &root);
+      break;
+    case ItemKind::kSpinner:
+      buildSpinner(world, it.at, it.height, it.length, it.speed, &root);
       break;
     case ItemKind::kWater: {
       GameObject& water = volume(world, root, "Water" + n, "Water", it.at, it.size);
@@ -489,6 +509,53 @@ GameObject& buildProp(World& world, const Prop& p, Transform* parent) {
 
 namespace {
 
+// The track's height at `x` (a ramp's or a bump's at that point; over a gap,
+// its far side's).
+float groundAt(const Stage& stage, float at) {
+  float x = stage.originX, y = stage.originY;
+  for (const Segment& s : stage.track) {
+    const float x1 = x + s.length;
+    if (at >= x && at <= x1) {
+      const float t = (at - x) / s.length;
+      switch (s.kind) {
+        case SegmentKind::kFlat: return y;
+        case SegmentKind::kRamp: return y + s.rise * t;
+        case SegmentKind::kBump: return y + s.rise * std::sin(kPi * t);
+        case SegmentKind::kGap: return y + s.rise;
+      }
+    }
+    if (s.kind == SegmentKind::kRamp || s.kind == SegmentKind::kGap) y += s.rise;
+    x = x1;
+  }
+  return y;
+}
+
+// The first x from `from` on with flat track (one or more flat pieces at
+// one height) from `before` behind it to `after` ahead of it; `from` when
+// the track has no such stretch.
+float flatSpotFrom(const Stage& stage, float from, float before, float after) {
+  float x = stage.originX, y = stage.originY;
+  float runStart = x, runY = y;
+  bool inRun = false;
+  for (const Segment& s : stage.track) {
+    const float x1 = x + s.length;
+    if (s.kind == SegmentKind::kFlat) {
+      if (!inRun || y != runY) {
+        runStart = x;
+        runY = y;
+        inRun = true;
+      }
+      const float spot = std::max(from, runStart + before);
+      if (spot + after <= x1) return spot;
+    } else {
+      inRun = false;
+    }
+    if (s.kind == SegmentKind::kRamp || s.kind == SegmentKind::kGap) y += s.rise;
+    x = x1;
+  }
+  return from;
+}
+
 // The ground's height where the finish stands, from the track's profile.
 float groundAtFinishOf(const Stage& stage) {
   float x = stage.originX, y = stage.originY;
@@ -606,8 +673,14 @@ void fillStage(World& world, GameObject& root, const Stage& stage, const Look& l
     zone(world, root.transform(), stage.zones[i], static_cast<int>(i));
   for (size_t i = 0; i < stage.obstacles.size(); ++i)
     obstacle(world, root.transform(), stage.obstacles[i], static_cast<int>(i));
-  for (size_t i = 0; i < stage.items.size(); ++i)
-    item(world, root.transform(), stage.items[i], static_cast<int>(i));
+  for (size_t i = 0; i < stage.items.size(); ++i) {
+    Item it = stage.items[i];
+    if (it.kind == ItemKind::kHeli && !it.toGiven) {
+      const float x = flatSpotFrom(stage, it.at.x + kHeliFlight, kCradleLength / 2 + 1, kCradleLength / 2 + 3);
+      it.to = {x, groundAt(stage, x), it.at.z};
+    }
+    item(world, root.transform(), it, static_cast<int>(i));
+  }
   GameObject& scenery = world.create("Scenery", &root.transform());
   for (const Prop& p : stage.props) buildProp(world, p, &scenery.transform());
   makeWaterItemsReflective(root, look);

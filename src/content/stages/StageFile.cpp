@@ -67,6 +67,7 @@ constexpr double kMostScale = 100;
 constexpr size_t kMostEntries = 2000; // props, items, obstacles, zones, segments, backdrop
 constexpr size_t kMostStages = 100;
 constexpr size_t kMostText = 200;     // names, tags, texture names
+constexpr size_t kMostSignText = 48;  // a tutorial sign's words
 
 std::string bound(double v) {
   char text[32];
@@ -250,7 +251,6 @@ std::vector<Item> items(const Place& at, const json& object) {
       case ItemKind::kCheckpoint:
       case ItemKind::kTnt:
       case ItemKind::kPunch:
-      case ItemKind::kHeli:
       case ItemKind::kBall:
       case ItemKind::kBanner:
         break;
@@ -266,6 +266,16 @@ std::vector<Item> items(const Place& at, const json& object) {
         item.length = member(e, "length") ? positive(at, e, p, "length") : 6.f;
         break;
       }
+      case ItemKind::kHeli:
+        if (member(e, "to")) {
+          item.to = vector3(at, e, p, "to");
+          item.toGiven = true;
+          if (item.to.x < item.at.x + kHeliLeastFlight)
+            at.fail(join(p, "to"), "a point at least " + std::to_string(static_cast<int>(kHeliLeastFlight)) +
+                                       " m further along x than \"at\"", member(e, "to"));
+        }
+        item.seconds = member(e, "seconds") ? positive(at, e, p, "seconds", 600) : 6.f;
+        break;
       case ItemKind::kBridge:
         item.length = positive(at, e, p, "length");
         break;
@@ -301,6 +311,42 @@ std::vector<Item> items(const Place& at, const json& object) {
       case ItemKind::kWater:
       case ItemKind::kFarView:
         item.size = vector3(at, e, p, "size", true);
+        break;
+      case ItemKind::kTutorial: {
+        const json* prompt = member(e, "prompt");
+        const std::string v = prompt && prompt->is_string() ? prompt->get<std::string>() : "";
+        if (v != "brake" && v != "tilt" && v != "jump")
+          at.fail(join(p, "prompt"), "one of brake, tilt, jump", prompt);
+        item.prompt = v;
+        if (member(e, "text")) {
+          item.text = text(at, e, p, "text");
+          if (item.text.size() > kMostSignText)
+            at.fail(join(p, "text"), "at most " + std::to_string(kMostSignText) + " bytes", member(e, "text"));
+        }
+        if (member(e, "size")) item.size = vector3(at, e, p, "size", true);
+        if (member(e, "sign")) {
+          item.to = vector3(at, e, p, "sign");
+          item.toGiven = true;
+        }
+        break;
+      }
+      case ItemKind::kCameraTarget: {
+        const json* point = member(e, "point");
+        const std::string v = point && point->is_string() ? point->get<std::string>() : "";
+        if (v != "ahead" && v != "bike") at.fail(join(p, "point"), "one of ahead, bike", point);
+        item.toBike = v == "bike";
+        item.size = member(e, "size") ? vector3(at, e, p, "size", true) : Vector3{2, 8, 8};
+        break;
+      }
+      case ItemKind::kDrone:
+        item.height = member(e, "height") ? positive(at, e, p, "height", 20) : 2.5f;
+        break;
+      case ItemKind::kGate:
+        break;
+      case ItemKind::kSpinner:
+        item.height = member(e, "height") ? positive(at, e, p, "height", 50) : 3.5f;
+        item.length = member(e, "length") ? positive(at, e, p, "length", 30) : 6.f;
+        item.speed = optionalNumber(at, e, p, "speed", 120, 3600);
         break;
     }
     out.push_back(item);
@@ -424,7 +470,8 @@ const std::vector<std::string>& itemKinds() {
       "coin",    "checkpoint", "tnt",    "drums",  "platform", "crowd",
       "stable9", "stable9off", "zoomOut", "zoomIn", "water",  "farView",
       "carrier", "punch",      "heli",    "ball",   "bridge", "rolling",
-      "tube",    "stones",     "banner",  "crate"};
+      "tube",    "stones",     "banner",  "crate",    "tutorial", "cameraTarget",
+      "drone",   "gate",       "spinner"};
   return kinds;
 }
 

@@ -42,7 +42,13 @@
 //               where the deck takes it; "look": boat, lift or cableCar;
 //               "seconds" (6); "length": the deck's (6)
 //   punch       at: the striker plate on the ground between two gloves
-//   heli        at: the foot of the helicopter's sling on the ground
+//   heli        at: the middle of the helicopter's cradle (10 m long) on the
+//               ground; "to": where it sets the cradle down (at least 12 m
+//               further along x; left out: the first flat stretch of track
+//               from 24 m on);
+//               "seconds": the crossing's time (6). The bike that rides onto
+//               the cradle is flown there and let go; one that misses it rides
+//               on (a jump over it must clear 1.4 m over the deck)
 //   ball        at: the bouncing ball's foot on the ground
 //   bridge      at: the left end of a plank bridge; "length": its span
 //   rolling     at: the release volume; "drums": where they lie; "count" (3)
@@ -50,6 +56,23 @@
 //   stones      at: the track under a boulder; "height" above it (9)
 //   banner      at: the foot of a paper banner the bike tears through
 //   crate       at: the track under a crate that drops; "height" (7)
+//   tutorial    at and "size" ([2, 6, 8]): the volume where a prompt sign
+//               appears; "prompt": brake, tilt or jump (the volume is tagged
+//               "tutorial" and named so); "text": the sign's words, at most
+//               48 bytes (BRAKE!, LEAN BACK TO LAND LEVEL, TAP JUMP AT THE
+//               LIP); "sign": the board's middle (8 m on, 3.2 m up, behind
+//               the track). An arrow by the board flashes up for 0.98 s
+//   cameraTarget at and "size" ([2, 8, 8]): "point": ahead (the camera
+//               trails the bike's look-ahead point, 1.5 m before it) or bike
+//               (back on the bike itself); place them in pairs
+//   drone       at: where a camera drone joins the bike and keeps pace with
+//               it behind the track; "height" over the bike (2.5)
+//   gate        at: the foot of a boom gate across the track; its arm swings
+//               up as the rider gets within 4 m
+//   spinner     at: the track under the hub of a spinning bar (solid: it
+//               throws the bike off); "height" of the hub (3.5), "length"
+//               (6; its tip sweeps down to height - length / 2), "speed" in
+//               degrees a second (120); it stops when the rider is 6 m off
 //
 // "reflective" turns the plain and the water items into live mirrors: rippled
 // water or polished ice; left out, they are plain surfaces.
@@ -103,7 +126,8 @@ struct Prop {
 enum class ItemKind {
   kCoin, kCheckpoint, kTnt, kDrums, kPlatform, kCrowd,
   kStable9, kStable9Off, kZoomOut, kZoomIn, kWater, kFarView,
-  kCarrier, kPunch, kHeli, kBall, kBridge, kRolling, kTube, kStones, kBanner, kCrate
+  kCarrier, kPunch, kHeli, kBall, kBridge, kRolling, kTube, kStones, kBanner, kCrate,
+  kTutorial, kCameraTarget, kDrone, kGate, kSpinner
 };
 
 enum class CarrierKind { kBoat, kLift, kCableCar };
@@ -114,14 +138,24 @@ struct Item {
   Vector3 size{2, 6, 8};  // the volume kinds
   Vector3 drumsAt;        // drums: the ledge's top
   int count = 3;          // drums
-  float length = 8;       // platform, bridge, tube; carrier: the deck (6)
-  float speed = 15;       // platform, degrees a second
+  float length = 8;       // platform, bridge, tube, spinner; carrier: the deck (6)
+  float speed = 15;       // platform, spinner: degrees a second
   int people = 9;         // crowd
-  Vector3 to;             // carrier: where the deck goes
+  Vector3 to;             // carrier: where the deck goes; heli: where it sets the cradle down
+  bool toGiven = false;   // heli: "to" was given (else flat track from kHeliFlight along x
+                          // there); tutorial: "sign" was given (its board's middle, in `to`)
   CarrierKind carrier = CarrierKind::kBoat;
-  float seconds = 6;      // carrier: the trip's time
-  float height = 0;       // tube, stones, crate (0: the kind's own)
+  float seconds = 6;      // carrier, heli: the trip's time
+  float height = 0;       // tube, stones, crate (0: the kind's own); drone, spinner
+  std::string prompt;     // tutorial: "brake", "tilt" or "jump"
+  std::string text;       // tutorial: the sign's words (empty: the prompt's own)
+  bool toBike = false;    // cameraTarget: "point" "bike" (else "ahead")
 };
+
+// A helicopter without "to" sets the cradle down this far along x, on the
+// track there; one with "to" flies at least kHeliLeastFlight.
+inline constexpr float kHeliFlight = 24.f;
+inline constexpr float kHeliLeastFlight = 12.f;
 
 // The names of the item kinds, in ItemKind order.
 const std::vector<std::string>& itemKinds();
