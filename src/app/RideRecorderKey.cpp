@@ -52,7 +52,6 @@ double RideRecorderKey::frameTime(double realSeconds) {
     save();  // the stage was left
   }
   if (recorder_) {
-    recorder_->beforeFrame();
     // Until the stage's first frame has run, the ride's flags are the last ride's.
     const bool started = recorder_->steps() > 0;
     const GameManager* gm = GameManager::instance.get();
@@ -70,7 +69,10 @@ double RideRecorderKey::frameTime(double realSeconds) {
         save();
     }
   }
-  return recorder_ || restartPending_ ? Time::kFixedStep : realSeconds;
+  // The restart's load runs in a frame of one step, so that the recording
+  // starts on a clock level with the steps; the ride itself runs at the
+  // player's own rate (the recording is one input per physics step).
+  return restartPending_ ? Time::kFixedStep : realSeconds;
 }
 
 void RideRecorderKey::start() {
@@ -89,8 +91,8 @@ void RideRecorderKey::start() {
 }
 
 void RideRecorderKey::save() {
-  const bool finished = BodyTrigger::finish;
-  const RideRecording r = recorder_->finish(finished ? recorder_->steps() : -1);
+  const RideRecording r = recorder_->finish();
+  const bool finished = r.finished;
   recorder_.reset();
   const LocalDateTime now = engine_.os().localNow();
   char name[96];

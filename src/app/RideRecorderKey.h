@@ -4,8 +4,8 @@
 // the ride (the finish, or a crash once its fall is over), saves it in the
 // data folder as recordings/<Env>-<NN>-<time>.json and logs the file's name.
 // Pausing or leaving the stage also ends the recording (saved as unfinished).
-// While a ride is recorded the game runs frames of exactly one physics step
-// (at real-time pace), so that the recording replays exactly headless.
+// The ride is recorded at the player's own drawing rate: the recording is one
+// input per physics step and replays exactly headless at any rate.
 
 #include <memory>
 

@@ -54,6 +54,17 @@ int environmentIndex(const std::string& scene) {
 
 }  // namespace
 
+// Tells the ride of each physics step once the step and its events are done
+// (it is plugged in after the physics world). One per engine, kept from ride
+// to ride; it watches nothing between rides.
+class RideStepWatch final : public EngineSystem {
+ public:
+  RideRun* run = nullptr;
+  void stepPhysics(float /*dt*/) override {
+    if (run) run->afterStep();
+  }
+};
+
 std::unique_ptr<RideRun> RideRun::start(const RideSetup& setup, std::string* error) {
   std::unique_ptr<RideRun> run(new RideRun);
   run->dataDir_ = makeTempFolder();
@@ -95,10 +106,14 @@ bool RideRun::load(const RideSetup& setup, std::string* error) {
   prefs.setInt(keys::kBikeNumber, setup.bike);
   prefs.setInt(keys::kControl, setup.tiltSteering ? 1 : 0);
   countsAsPlay_ = setup.countsAsPlay;
+  RideStepWatch* watch = engine_->system<RideStepWatch>();
+  if (!watch) watch = &engine_->addSystem(std::make_unique<RideStepWatch>());
+  if (watch->run) return fail("another ride is running in this process");
   Motorcycle_Controller::controlTap = this;
   if (!engine_->scenes().load(setup.environment))
     return fail("no scene '" + setup.environment + "'");
   engine_->frame(Time::kFixedStep);  // the load takes effect at the end of this frame
+  watch->run = this;  // the steps of that frame were the scene's before
   // Set from here: that frame still ran the scene before, whose ride may
   // have taken a coin or touched the wheels' shared contact flags.
   coinsAtStart_ = prefs.getInt(keys::kTotalCoins);
@@ -113,6 +128,9 @@ bool RideRun::load(const RideSetup& setup, std::string* error) {
 
 RideRun::~RideRun() {
   if (Motorcycle_Controller::controlTap == this) Motorcycle_Controller::controlTap = nullptr;
+  if (RideStepWatch* watch = engine_ ? engine_->system<RideStepWatch>() : nullptr;
+      watch && watch->run == this)
+    watch->run = nullptr;
   runtime_.reset();
   removeDataFolder();
 }
@@ -124,39 +142,56 @@ void RideRun::removeDataFolder() {
 }
 
 void RideRun::step(const StepInput& input) {
+  advance([&input](int) { return input; });
+}
+
+void RideRun::advance(const std::function<StepInput(int)>& inputAt) {
   Engine& engine = *engine_;
-  current_ = input;
-  Input& feed = *engine.system<Input>();
-  Vector3 g = feed.acceleration();
-  if (g.x != input.tilt) {
-    g.x = input.tilt;
-    feed.setAccelerometer(g);
-  }
-  if (input.jump)
-    if (GameManager* gm = GameManager::instance.get()) gm->jump();
+  inputAt_ = &inputAt;
+  const int before = steps_;
   if (frameSeconds_ == Time::kFixedStep) {
     engine.frame(Time::kFixedStep);
-    ++steps_;
   } else {
     // Paused time runs no step: a second of frames at most.
-    const uint64_t before = engine.time().physicsStepCount();
     const int most = static_cast<int>(1 / frameSeconds_) + 1;
-    for (int f = 0; f < most && engine.time().physicsStepCount() == before; ++f)
-      engine.frame(frameSeconds_);
-    steps_ += std::max(1, static_cast<int>(engine.time().physicsStepCount() - before));
+    for (int f = 0; f < most && steps_ == before; ++f) engine.frame(frameSeconds_);
   }
-  if (PhysicsWorld* physics = engine.system<PhysicsWorld>()) {
+  if (steps_ == before) afterStep();
+  inputAt_ = nullptr;
+}
+
+void RideRun::controlsRead(BikeControls& controls, float& tilt) {
+  // Outside advance() (the frame that loads the stage) nothing is held.
+  const StepInput input = inputAt_ ? (*inputAt_)(steps_) : StepInput{};
+  controls = input.controls;
+  tilt = input.tilt;
+  if (input.jump)
+    if (GameManager* gm = GameManager::instance.get()) gm->jump();
+}
+
+void RideRun::afterStep() {
+  ++steps_;
+  if (PhysicsWorld* physics = engine_->system<PhysicsWorld>()) {
+    // Summed body by body: the world's list of objects changes its order
+    // when one goes (at the end of a frame, so at a drawing rate's pace);
+    // the bodies' motion is what counts.
     const btCollisionObjectArray& objects = physics->bulletWorld().getCollisionObjectArray();
-    mix(poseHash_, objects.size());
+    uint64_t sum = 0;
+    int moving = 0;
     for (int i = 0; i < objects.size(); ++i) {
       const btRigidBody* body = btRigidBody::upcast(objects[i]);
       if (!body || body->isStaticObject()) continue;
+      uint64_t h = 14695981039346656037ull;
       const btTransform& pose = body->getWorldTransform();
-      mixVector(poseHash_, pose.getOrigin());
-      for (int row = 0; row < 3; ++row) mixVector(poseHash_, pose.getBasis()[row]);
-      mixVector(poseHash_, body->getLinearVelocity());
-      mixVector(poseHash_, body->getAngularVelocity());
+      mixVector(h, pose.getOrigin());
+      for (int row = 0; row < 3; ++row) mixVector(h, pose.getBasis()[row]);
+      mixVector(h, body->getLinearVelocity());
+      mixVector(h, body->getAngularVelocity());
+      sum += h;
+      ++moving;
     }
+    mix(poseHash_, moving);
+    mix(poseHash_, sum);
   }
   if (finishStep_ < 0 && BodyTrigger::finish) finishStep_ = steps_;
   if (crashStep_ < 0 && Motorcycle_Controller::crash) crashStep_ = steps_;
@@ -164,6 +199,8 @@ void RideRun::step(const StepInput& input) {
     const Vector3 p = bikePosition();
     trail_.push_back({steps_, p.x, p.y});
   }
+  if (!ended_ && (over() || steps_ == stopAt_))
+    ended_ = End{steps_, bikePosition(), coinsCollected(), poseHash_};
 }
 
 Vector3 RideRun::bikePosition() const {
@@ -181,19 +218,24 @@ ReplayReport replayOn(RideRun& ride, const RideRecording& recording) {
   ReplayReport report;
   RideRun* run = &ride;
   const int last = static_cast<int>(recording.steps.size()) + kReplayGraceSteps;
-  while (!run->over() && run->steps() < last) {
-    const size_t i = static_cast<size_t>(run->steps());
-    run->step(i < recording.steps.size() ? recording.steps[i] : StepInput{});
-  }
-  report.finished = run->finished();
-  report.finishStep = run->finishStep();
-  report.crashed = run->crashed();
-  report.crashStep = run->crashStep();
-  report.steps = run->steps();
-  report.end = run->bikePosition();
-  report.coins = run->coinsCollected();
-  report.poseHash = run->poseHash();
-  report.trail = run->trail();
+  run->endAt(std::max(last, run->steps() + 1));
+  const std::function<StepInput(int)> inputAt = [&recording](int i) {
+    return i < static_cast<int>(recording.steps.size()) ? recording.steps[static_cast<size_t>(i)]
+                                                        : StepInput{};
+  };
+  while (!run->ended()) run->advance(inputAt);
+  // As the ride was after its last step that counts (a frame may run on).
+  const RideRun::End& end = *run->ended();
+  report.finished = run->finished() && run->finishStep() <= end.steps;
+  report.finishStep = report.finished ? run->finishStep() : -1;
+  report.crashed = run->crashed() && run->crashStep() <= end.steps;
+  report.crashStep = report.crashed ? run->crashStep() : -1;
+  report.steps = end.steps;
+  report.end = end.bike;
+  report.coins = end.coins;
+  report.poseHash = end.poseHash;
+  for (const TrailPoint& p : run->trail())
+    if (p.step <= end.steps) report.trail.push_back(p);
   for (const TrailPoint& seen : report.trail)
     for (const TrailPoint& want : recording.trail)
       if (want.step == seen.step && !report.partedAt &&

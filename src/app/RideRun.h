@@ -1,14 +1,15 @@
 #pragma once
 // One stage ridden headless, in a runtime of its own: the stage's level scene
-// with the chosen bike, stepped one physics step per frame, the bike fed the
-// controls given for each step (the player's hands and the device are not
-// read). Used to replay recordings, by the stage validator and by the proof
+// with the chosen bike, stepped one physics step per frame (or at a drawing
+// rate of choice), the bike fed the controls given for each step (the
+// player's hands and the device are not read). Used to replay recordings, by the stage validator and by the proof
 // search. The stage files come from the assets folder (RAMPRIDER_ASSETS
 // chooses another). Only one ride may run in a process at a time (the ride's state is
 // shared through the behaviours' single instances).
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,10 +53,26 @@ class RideRun final : public ControlTap {
   ~RideRun() override;
 
   // Runs one physics step with these controls: one frame of one step, or at
-  // a drawing rate set here, frames of 1/hz s until the next step has run
-  // (a frame that runs two steps gives both these controls).
+  // a drawing rate set here, frames of 1/hz s until a step has run (a frame
+  // that runs two steps gives both these controls). A frame that runs no
+  // step (the game paused) still counts as one.
   void step(const StepInput& input);
+  // The same, where step i (0 for the first) is given `inputAt(i)`: at any
+  // drawing rate every step has its own controls.
+  void advance(const std::function<StepInput(int)>& inputAt);
   void setFrameRate(int hz) { frameSeconds_ = hz > 0 ? 1.0 / hz : Time::kFixedStep; }
+
+  // What the ride was after a step: the first one it finished or crashed in,
+  // or step `stopAt` (set before the ride gets there), whichever came first.
+  // A frame may run on past it.
+  struct End {
+    int steps = 0;
+    Vector3 bike;
+    int coins = 0;
+    uint64_t poseHash = 0;
+  };
+  void endAt(int stopAt) { stopAt_ = stopAt; }
+  const std::optional<End>& ended() const { return ended_; }
 
   int steps() const { return steps_; }
   bool finished() const { return finishStep_ >= 0; }
@@ -75,21 +92,26 @@ class RideRun final : public ControlTap {
   // tearing the run down (the folder is removed with the run otherwise).
   void removeDataFolder();
 
-  void controlsRead(BikeControls& controls) override { controls = current_.controls; }
+  void controlsRead(BikeControls& controls, float& tilt) override;
   void jumpPressed() override {}
   bool countsAsPlay() const override { return countsAsPlay_; }
 
  private:
   RideRun() = default;
   bool load(const RideSetup& setup, std::string* error);
+  friend class RideStepWatch;
+  // After every physics step of the ride, and for a frame that ran none.
+  void afterStep();
   std::filesystem::path dataDir_;
   std::unique_ptr<GameRuntime> runtime_;  // empty when riding in someone else's engine
   Engine* engine_ = nullptr;
-  StepInput current_;
+  const std::function<StepInput(int)>* inputAt_ = nullptr;  // during advance()
   double frameSeconds_ = Time::kFixedStep;
   int steps_ = 0;
   int finishStep_ = -1;
   int crashStep_ = -1;
+  int stopAt_ = -1;
+  std::optional<End> ended_;
   int coinsAtStart_ = 0;
   bool countsAsPlay_ = false;
   std::vector<TrailPoint> trail_;

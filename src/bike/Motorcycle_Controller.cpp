@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -115,6 +116,17 @@ void Motorcycle_Controller::onStart() {
   if (frontWheel) frontWheel->setMaxAngularVelocity(speed);
   is_OverrideControls = GameManager::isRespawn;
   NormalEverything();
+  startRoutine(leanAfterEachStep());
+}
+
+// The rider leans in answer to the controls each step has used, once the
+// step is done: the lean (a shift of the rider's weight) acts from the next
+// step on, alike at every drawing rate.
+Routine Motorcycle_Controller::leanAfterEachStep() {
+  for (;;) {
+    co_await wait::physicsStep();
+    if (!crashed && isControllable) leanRider(Time::kFixedStep);
+  }
 }
 
 void Motorcycle_Controller::NormalEverything() {
@@ -132,41 +144,41 @@ float Motorcycle_Controller::bodyAngle() const {
   return body ? wrapAngle360(body->rotation().eulerAngles().z) : 0.f;
 }
 
-float Motorcycle_Controller::tiltX() const {
-  const Input* input = engine().system<Input>();
-  return input ? input->acceleration().x : 0.f;
-}
+float Motorcycle_Controller::tiltX() const { return tilt_; }
 
 // ---- every frame ----------------------------------------------------------
 
+// Only what is seen and heard: the controls, the rider lean and everything
+// else that moves a body belong to the physics step, so a ride is the same
+// at every drawing rate.
 void Motorcycle_Controller::onFrame() {
   if (crashed) return;
-  readControls();
   const float dt = time().deltaTime();
-  if (isControllable) {
-    leanRider(dt);
-    runMotorAndExhaust(dt);
-  }
+  if (isControllable) runMotorAndExhaust(dt);
   const float angle = bodyAngle();
   if (angle > 210 && angle < 220) flip = true;
   pitch = clampf(pitch - 2 * dt, 0.5f, 1.8f);
   if (audioSource) audioSource->setPitch(pitch);
 }
 
-void Motorcycle_Controller::readControls() {
+void Motorcycle_Controller::readControls(bool keep) {
+  const Input* input = engine().system<Input>();
+  float tilt = input ? input->acceleration().x : 0.f;
   Controls c;
   if (forMobile) {
     // Without a session controller no on-screen control can be held.
     if (const GameManager* gm = GameManager::instance.get())
       c = {gm->isleftside, gm->isRightside, gm->isThrottleforward, gm->isBrakebackward};
-  } else if (const Input* input = engine().system<Input>()) {
+  } else if (input) {
     c = {input->key("left"), input->key("right"), input->key("up"), input->key("down")};
   }
   if (controlTap) {
     BikeControls seen{c.accelerate, c.brake, c.left, c.right};
-    controlTap->controlsRead(seen);
+    controlTap->controlsRead(seen, tilt);
     c = {seen.leanBack, seen.leanForward, seen.accelerate, seen.brake};
   }
+  if (!keep) return;
+  tilt_ = tilt;
   left = c.left;
   right = c.right;
   accelerate = c.accelerate;
@@ -238,6 +250,13 @@ void Motorcycle_Controller::check_rear_wheel_hit() {
 }
 
 void Motorcycle_Controller::onPhysicsStep() {
+  // The after-frame reset, also between the steps of one frame: the body's
+  // spin never carries from one step into the next, however many a frame runs
+  // (nothing reads it between a step and the next one's hooks).
+  if (body) body->setAngularVelocity(Vector3::zero());
+  // The controls of this step (this frame's input events are in); a crashed
+  // bike reads them only for the tap, so that a recording keeps its steps.
+  readControls(!crashed);
   if (crashed || !body) return;
   const float dt = time().deltaTime();
   if (!left && !right) {

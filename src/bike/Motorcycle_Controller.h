@@ -8,7 +8,10 @@
 // The ride is in the x-y plane: the bike faces +x, a negative torque about z
 // drives the wheels forwards and a positive rotation about z lifts the front.
 // Every torque below already contains Δt (the fixed step inside the physics
-// step, the frame time elsewhere).
+// step, the frame time elsewhere). The controls are read at the start of
+// every physics step and the rider leaned after it, so that a ride comes out
+// the same whatever the drawing rate; the motor sound and the exhaust follow
+// the frames.
 //
 // Field names are the ones scene content and other behaviours use.
 
@@ -16,6 +19,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Routine.h"
 #include "platform/physics/PhysicsTypes.h"
 
 namespace rr {
@@ -48,7 +52,7 @@ class Motorcycle_Controller : public BehaviourOf<Motorcycle_Controller> {
   static bool isLeftRightTurorial;
   static bool isJumpTurorial;
   static int score;
-  // Sees (and may replace) the controls each frame while a ride is recorded
+  // Sees (and may replace) the controls each physics step while a ride is recorded
   // or replayed; not owned, empty otherwise.
   static ControlTap* controlTap;
 
@@ -91,7 +95,8 @@ class Motorcycle_Controller : public BehaviourOf<Motorcycle_Controller> {
   Ref<GameObject> frontFlipTime;
   Ref<GameObject> backFlipTime;
 
-  // The control flags: throttle, brake, lean back, lean forward. Rewritten every frame.
+  // The control flags: throttle, brake, lean back, lean forward. Rewritten
+  // at the start of every physics step.
   bool accelerate = false;
   bool brake = false;
   bool left = false;
@@ -144,15 +149,19 @@ class Motorcycle_Controller : public BehaviourOf<Motorcycle_Controller> {
   void onDestroyed() override;
 
  private:
-  void readControls();
+  // Reads the controls (and hands them to the tap); into the flags if `keep`.
+  void readControls(bool keep);
   void leanRider(float dt);
   void runMotorAndExhaust(float dt);
   void stabilise(float dt);
   void drive(float dt);
   void overrideRotation(float k, float dt);
   void applySpeedCameraRule();
-  float tiltX() const;
+  float tiltX() const;  // the device tilt read with this step's controls
   void preset(float mass, float drag, float angularDrag);
+
+  float tilt_ = 0;
+  Routine leanAfterEachStep();  // started at set-up, for the bike's life
 };
 
 }  // namespace rr

@@ -8,6 +8,6 @@
 
 namespace rr {
 
-inline constexpr int kPhysicsVersion = 3;
+inline constexpr int kPhysicsVersion = 4;
 
 }  // namespace rr

@@ -75,7 +75,9 @@ void collide::punch(const Collision& contact) {
 }
 
 Routine collide::InvokerFunction(Ref<GameObject> gam) {
-  co_await wait::seconds(1.5f);
+  // 1.5 s counted in physics steps: the plate comes back after the same step
+  // at every drawing rate.
+  for (int i = 0; i <= 75; ++i) co_await wait::physicsStep();
   if (!gam) co_return;
   if (Animator* second = animatorOfChild(gam->transform().parent(), 1)) second->setEnabled(false);
   if (auto* c = gam->getComponent<Collider>()) c->setEnabled(true);

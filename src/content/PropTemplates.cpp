@@ -260,6 +260,7 @@ Carrier buildCarrier(World& world, CarrierLook look, Vector3 boardAt, Vector3 le
                       {seconds, leaveAt}});
   auto& animator = deck.addComponent<Animator>();
   animator.baseLayer().state("Trip", trip);
+  animator.animatePhysics = true;
 
   const float rear = -deckLength / 2 + 1.5f;
   GameObject& board = triggerVolume(world, "MakeChild", parent, boardAt + Vector3{rear, 1.5f, 0}, {1, 3, kTrackWidth});
@@ -407,6 +408,7 @@ Helicopter buildHelicopter(World& world, Vector3 at, Vector3 to, float seconds, 
                       {down + kHeliSetDown, dest}});
   auto& animator = heli.addComponent<Animator>();
   animator.baseLayer().state("FlyAway", away);
+  animator.animatePhysics = true;
   animator.setEnabled(false);
   // Where the cradle comes down the bike is let go: its controls back, on its own again.
   GameObject& leave = triggerVolume(world, "SetDown", parent, to + Vector3{0, kCradleDeck + 0.6f, 0},

@@ -5,7 +5,7 @@
 
 namespace rr {
 
-void RotatePlatform::onFrame() {
+void RotatePlatform::onPhysicsStep() {
   transform().rotate(Vector3{0, 0, speed * time().deltaTime()}, Space::kSelf);
 }
 

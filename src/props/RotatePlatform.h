@@ -1,5 +1,6 @@
 #pragma once
-// A platform that turns about its own forward (local z) axis every frame.
+// A platform that turns about its own forward (local z) axis, a little every
+// physics step (the bike rides on it: it turns alike at every drawing rate).
 
 #include "platform/core/Component.h"
 
@@ -9,7 +10,7 @@ class RotatePlatform : public BehaviourOf<RotatePlatform> {
  public:
   float speed = 15;  // degrees per second
 
-  void onFrame() override;
+  void onPhysicsStep() override;
 };
 
 }  // namespace rr

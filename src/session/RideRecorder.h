@@ -1,9 +1,11 @@
 #pragma once
 // Records a ride while it is played: installed as the bike's control tap, it
-// keeps the controls the bike read in each frame, the jump presses and the
-// device tilt, and once a second the bike's position for the trail. The owner
-// calls beforeFrame() before every frame from the stage's first frame on, with
-// frames of exactly one physics step (Time::kFixedStep).
+// keeps the controls and the device tilt the bike read at the start of each
+// physics step, the jump presses (each in the first step after it), and once
+// a second the bike's position for the trail. Frames may last any time: the
+// recording is one input per physics step.
+
+#include <cstdint>
 
 #include "bike/ControlTap.h"
 #include "session/RideRecording.h"
@@ -21,20 +23,21 @@ class RideRecorder final : public ControlTap {
   RideRecorder(const RideRecorder&) = delete;
   RideRecorder& operator=(const RideRecorder&) = delete;
 
-  // Before each frame: closes the step of the frame before.
-  void beforeFrame();
-  // The ride so far, with its outcome (finished at `finishStep`, or -1).
-  RideRecording finish(int finishStep);
-  int steps() const { return static_cast<int>(recording_.steps.size()); }
+  // The ride so far, with its outcome: finished in the step that reached the
+  // finish, if it did.
+  RideRecording finish() const;
+  // Physics steps since the recorder was installed.
+  int steps() const;
 
-  void controlsRead(BikeControls& controls) override;
+  void controlsRead(BikeControls& controls, float& tilt) override;
   void jumpPressed() override;
 
  private:
   Engine& engine_;
+  uint64_t firstStep_;  // the engine's step count when recording began
   RideRecording recording_;
-  StepInput pending_;
-  bool started_ = false;
+  bool jumpPending_ = false;
+  int finishStep_ = -1;
 };
 
 }  // namespace rr

@@ -4,8 +4,9 @@
 // the stage's own data, and a trail of the bike's position once a second to
 // tell where a replay parts from the ride that was recorded.
 //
-// Rides run one physics step per frame while they are recorded and replayed
-// (frames of Time::kFixedStep), so a step and a frame are the same here.
+// One input per physics step: the controls and tilt the bike read at the
+// start of the step, and a jump pressed since the step before. A ride is the
+// same whatever the drawing rate it is recorded or replayed at.
 //
 // The file is JSON, one run of equal steps and one trail point per line:
 //

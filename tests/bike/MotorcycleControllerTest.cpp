@@ -2,8 +2,10 @@
 // that cannot fall, a floor piece under either wheel or none, and a probe that
 // reads the spins after the first physics step (before the after-frame reset).
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "bike/BikeFixture.h"
@@ -97,6 +99,14 @@ class MotorcycleControllerTest : public BikeFixture {
     return probe->bodySpin.at(1).z;
   }
 
+  // Holds exactly these controls on the keyboard; the bike reads them at the
+  // start of each physics step.
+  void hold(bool left, bool right, bool accelerate, bool brake) {
+    const std::pair<const char*, bool> keys[] = {
+        {"left", left}, {"right", right}, {"up", accelerate}, {"down", brake}};
+    for (const auto& [key, held] : keys) held ? input.pressKey(key) : input.releaseKey(key);
+  }
+
   // Tears the last rig down, to build the next case's.
   void clearWorld() {
     std::vector<GameObject*> roots;
@@ -145,10 +155,7 @@ TEST_F(MotorcycleControllerTest, PhysicsStepAppliesTheTorqueOfEachBranch) {
     clearWorld();
     Motorcycle_Controller& c = rig(k.angle, k.floor);
     c.inAir = k.inAir;
-    c.left = k.left;
-    c.right = k.right;
-    c.accelerate = k.accelerate;
-    c.brake = k.brake;
+    hold(k.left, k.right, k.accelerate, k.brake);
     const float spin = firstStepBodySpin();
     EXPECT_NEAR(spin, spinFrom(*c.body, k.tau, 2), 1e-3f + 1e-3f * std::fabs(spin));
     if (k.rate > 0) {
@@ -180,8 +187,7 @@ TEST_F(MotorcycleControllerTest, WheelieLimiterBlendsTowardsTheBandTargetAndDeca
 
 TEST_F(MotorcycleControllerTest, ThrottleAndBrakeDriveAndLockTheWheels) {
   Motorcycle_Controller& c = rig(0, Floor::kBoth);
-  c.accelerate = true;
-  c.brake = true;
+  hold(false, false, true, true);
   step(1, 2 * dt);
   // The throttle pushed both wheels, then the brake locked the front in the same step.
   EXPECT_NEAR(probe->rearSpin.at(1).z, spinFrom(*c.rearWheel, -1200, 0.05f), 1e-3f);
@@ -189,9 +195,8 @@ TEST_F(MotorcycleControllerTest, ThrottleAndBrakeDriveAndLockTheWheels) {
   EXPECT_FALSE(c.rearWheel->freezeRotation());
 
   // Brake released without throttle: the front stays locked, the rear is free.
-  input.releaseKey("down");
-  c.forMobile = false;
-  step(1, dt);  // the frame re-reads the keys: nothing held
+  hold(false, false, false, false);
+  step(1, dt);  // the step reads the keys: nothing held
   step(1, dt);
   EXPECT_FALSE(c.brake);
   EXPECT_TRUE(c.frontWheel->freezeRotation());
@@ -210,7 +215,7 @@ TEST_F(MotorcycleControllerTest, DriveImpulseOnTheFrontWheelScalesWithSpeedAndBo
   step(1, 0.001);  // set-up only
   c.boost = 2;
   c.speed = 50;
-  c.accelerate = true;
+  input.pressKey("up");
   step(1, 2 * dt);
   const float expected =
       -50.f * 2 * dt / c.frontWheel->inertiaTensor().z * (1 - c.frontWheel->angularDrag() * dt);
@@ -224,7 +229,7 @@ TEST_F(MotorcycleControllerTest, UncontrollableBikeIsStillStabilisedAndCrashedBi
     Motorcycle_Controller& c = rig(20, Floor::kNone);
     step(1, 0.001);  // set-up makes the bike controllable: take that back after it
     c.inAir = true;
-    c.accelerate = true;
+    input.pressKey("up");
     Motorcycle_Controller::isControllable = false;
     step(1, 2 * dt);
     EXPECT_NEAR(probe->bodySpin.at(1).z, spinFrom(*c.body, -15 * 20 * 15, 2), 1e-3f);
@@ -249,8 +254,7 @@ TEST_F(MotorcycleControllerTest, UncontrollableBikeIsStillStabilisedAndCrashedBi
 
 TEST_F(MotorcycleControllerTest, AfterFrameResetZeroesOnlyTheFrameSpin) {
   Motorcycle_Controller& c = rig(0, Floor::kBoth);
-  c.left = true;
-  c.accelerate = true;
+  hold(true, false, true, false);
   step(1, 2 * dt);
   EXPECT_NE(probe->bodySpin.at(1).z, 0);
   EXPECT_EQ(c.body->angularVelocity(), Vector3::zero());
@@ -376,32 +380,37 @@ TEST_F(MotorcycleControllerTest, RiderLeanMotorPitchExhaustAndFlipFlag) {
   Motorcycle_Controller& c = rig(0, Floor::kBoth);
   c.leanBackwardTargetPosition = {-1, 0, 0};
   c.leanForwardTargetPosition = {1, 0, 0};
-  step();
-  const float frame = static_cast<float>(kFrame);
+  // Frames of one physics step each: the lean follows the steps (Δt the fixed
+  // step), the motor sound the frames.
+  step(1, dt);
+  const float frame = dt;
   // Lean forward without throttle: 1.5 Δt whatever leanSpeed.
   c.leanSpeed = 10;
   input.pressKey("right");
-  step();
+  step(1, dt);
   EXPECT_NEAR(c.hips->targetPosition().x, 1.5f * frame, 1e-4f);
   // Both leans held: back first, then forward, in the same frame.
   input.pressKey("left");
   const float p0 = c.hips->targetPosition().x;
-  step();
+  step(1, dt);
   const float back = lerpf(p0, -1, 10 * frame);
   EXPECT_NEAR(c.hips->targetPosition().x, lerpf(back, 1, 1.5f * frame), 1e-4f);
   input.releaseKey("left");
   input.releaseKey("right");
 
-  // Throttle with a still rear wheel: pitch 1 − 2Δt, exhaust on.
-  c.rearWheel->setFreezeRotation(true);
+  // Throttle: pitch from the rear wheel's spin (the step before has just
+  // driven it), then the fall of 2 Δt; exhaust on.
   input.pressKey("up");
-  step();
+  step(1, dt);
   EXPECT_TRUE(c.exhaust->isPlaying());
-  EXPECT_NEAR(c.pitch, 1 - 2 * frame, 1e-3f);
+  const float spin = c.rearWheel->angularVelocity().sqrMagnitude();
+  ASSERT_GT(spin, 0);
+  const float held = std::clamp(1 + 2 * frame * spin / c.speed, 0.5f, 1.8f) - 2 * frame;
+  EXPECT_NEAR(c.pitch, held, 1e-3f);
   input.releaseKey("up");
-  step();
+  step(1, dt);
   EXPECT_FALSE(c.exhaust->isPlaying());
-  EXPECT_NEAR(c.pitch, 1 - 6 * frame, 1e-3f);  // falls by 4 Δt once released
+  EXPECT_NEAR(c.pitch, held - 4 * frame, 1e-3f);  // falls by 4 Δt once released
 
   // The speed camera: "speedIncrease" up once, "breakPressed" down.
   GameObject& cam = world().create("SpeedCam");
@@ -409,18 +418,18 @@ TEST_F(MotorcycleControllerTest, RiderLeanMotorPitchExhaustAndFlipFlag) {
   anim.addParameter("speedIncrease", ParameterKind::kBool);
   anim.addParameter("breakPressed", ParameterKind::kBool, 1);
   c.mainCameraForSpeed = anim;
-  step();
+  step(1, dt);
   EXPECT_TRUE(anim.getBool("speedIncrease"));
   EXPECT_FALSE(anim.getBool("breakPressed"));
 
   // Flip flag strictly between 210 and 220.
   for (float outside : {209.5f, 220.5f}) {
     c.body->setRotation(Quaternion::euler(0, 0, outside));
-    step();
+    step(1, dt);
     EXPECT_FALSE(c.flip) << outside;
   }
   c.body->setRotation(Quaternion::euler(0, 0, 215));
-  step();
+  step(1, dt);
   EXPECT_TRUE(c.flip);
 }
 
@@ -466,14 +475,14 @@ TEST_F(MotorcycleControllerTest, OnScreenControlsComeFromTheSessionController) {
   input.pressKey("up");  // the keyboard does not count for an on-screen bike
   gm.isleftside = true;
   gm.isBrakebackward = true;
-  step();
+  step(1, dt);
   EXPECT_TRUE(c.left && c.brake);
   EXPECT_FALSE(c.right || c.accelerate);
-  // The flags are read again every frame, controllable or not.
+  // The flags are read again every physics step, controllable or not.
   Motorcycle_Controller::isControllable = false;
   gm.isleftside = false;
   gm.isRightside = true;
-  step();
+  step(1, dt);
   EXPECT_TRUE(c.right);
   EXPECT_FALSE(c.left);
 }
@@ -486,7 +495,7 @@ TEST_F(MotorcycleControllerTest, LevelNineStabiliserHoldsTheFrameNearFiveDegrees
   const float expected =
       lerp(Quaternion::euler(0, 0, 60), Quaternion::euler(0, 0, 5), 20 * dt).eulerAngles().z;
   EXPECT_NEAR(c.bodyAngle(), expected, 2);
-  c.left = true;  // a held lean suspends it (the keys rewrite the flag only at the frame's end)
+  input.pressKey("left");  // a held lean suspends it
   const float before = c.bodyAngle();
   step(1, dt);
   EXPECT_GT(c.bodyAngle(), before - 2);

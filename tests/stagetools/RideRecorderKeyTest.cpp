@@ -56,9 +56,10 @@ TEST(RideRecorderKey, RecordsAStageFromItsFirstFrameAndSavesAtTheFinish) {
   key.handleEvent(f9());  // … is not in the recording: the stage starts again
   int frames = 0;
   for (; frames < 1500 && !logged(engine, "Ride recording: saved"); ++frames) {
+    // Recorded at the player's own rate: one input per physics step.
     const double step = key.frameTime(1 / 60.0);
     if (key.recording()) {
-      EXPECT_EQ(step, Time::kFixedStep);
+      EXPECT_EQ(step, 1 / 60.0);
     }
     if (GameManager* gm = GameManager::instance.get()) gm->isThrottledefine(true);
     engine.frame(step);

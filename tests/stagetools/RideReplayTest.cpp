@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "app/GameRuntime.h"
@@ -19,7 +20,12 @@
 namespace rr {
 namespace {
 
-TEST(RideReplay, ARecordedRideReplaysExactly) {
+// Recorded at the player's drawing rate, the ride replays at one step per
+// frame and at that rate alike, bit for bit.
+class RideReplayAtRate : public ::testing::TestWithParam<int> {};
+
+TEST_P(RideReplayAtRate, ARecordedRideReplaysExactly) {
+  const double frame = 1.0 / GetParam();
   test::StageToolsAssets assets;
   test::TempDir data;
   RideRecording recorded;
@@ -41,22 +47,27 @@ TEST(RideReplay, ARecordedRideReplaysExactly) {
     r.environment = "Marine";
     r.stageHash = stageHashOfFile(assets.stageFile(), 0, nullptr);
     RideRecorder recorder(engine, r);
-    // The player's hands on the on-screen controls, the device tilted, a jump.
-    // (The ride's flags are those of the last ride until its first frame.)
-    for (int frame = 0;
-         frame < 600 && (frame == 0 || (!BodyTrigger::finish && !Motorcycle_Controller::crash));
-         ++frame) {
-      recorder.beforeFrame();
-      gm->isThrottledefine(frame < 260);
-      gm->isLeftdefine(frame >= 40 && frame < 50);
-      gm->isrightdefine(frame >= 170 && frame < 176);
-      gm->isbrakedefine(frame >= 260);
-      game.input().setAccelerometer({frame >= 20 && frame < 30 ? 0.3f : 0.f, -1, 0});
-      if (frame == 90) gm->jump();
-      engine.frame(Time::kFixedStep);
+    // The player's hands on the on-screen controls, the device tilted, a jump,
+    // by the clock. (The ride's flags are those of the last ride until its
+    // first frame.)
+    const double start = engine.time().time();
+    bool jumped = false;
+    for (int f = 0; f < 12 * GetParam() &&
+                    (f == 0 || (!BodyTrigger::finish && !Motorcycle_Controller::crash));
+         ++f) {
+      const double t = engine.time().time() - start;
+      gm->isThrottledefine(t < 5.2);
+      gm->isLeftdefine(t >= 0.8 && t < 1.0);
+      gm->isrightdefine(t >= 3.4 && t < 3.52);
+      gm->isbrakedefine(t >= 5.2);
+      game.input().setAccelerometer({t >= 0.4 && t < 0.6 ? 0.3f : 0.f, -1, 0});
+      if (t >= 1.8 && !jumped) {
+        gm->jump();
+        jumped = true;
+      }
+      engine.frame(frame);
     }
-    recorder.beforeFrame();
-    recorded = recorder.finish(BodyTrigger::finish ? recorder.steps() : -1);
+    recorded = recorder.finish();
   }
   ASSERT_GE(recorded.trail.size(), 3u);
   EXPECT_TRUE(recorded.tiltSteering);
@@ -68,17 +79,33 @@ TEST(RideReplay, ARecordedRideReplaysExactly) {
   EXPECT_TRUE(seen([](const StepInput& s) { return s.controls.leanBack; }));
   EXPECT_TRUE(seen([](const StepInput& s) { return s.tilt == 0.3f; }));
 
-  const ReplayReport replay = replayRecording(
-      *parseRecording(writeRecording(recorded), "ride").recording, setupOf(recorded));
-  ASSERT_EQ(replay.error, "");
-  EXPECT_FALSE(replay.partedAt);
-  EXPECT_EQ(replay.finished, recorded.finished);
-  EXPECT_EQ(replay.finishStep, recorded.outcomeStep);
-  const size_t shared = std::min(replay.trail.size(), recorded.trail.size());
-  EXPECT_EQ(std::vector<TrailPoint>(replay.trail.begin(),
-                                    replay.trail.begin() + static_cast<long>(shared)),
-            recorded.trail);
+  const RideRecording file = *parseRecording(writeRecording(recorded), "ride").recording;
+  std::optional<uint64_t> poseHash;
+  for (int replayHz : {50, GetParam()}) {
+    SCOPED_TRACE("replayed at " + std::to_string(replayHz) + " Hz");
+    std::string error;
+    std::unique_ptr<RideRun> run = RideRun::start(setupOf(file), &error);
+    ASSERT_TRUE(run) << error;
+    run->setFrameRate(replayHz);
+    const ReplayReport replay = replayOn(*run, file);
+    EXPECT_FALSE(replay.partedAt);
+    EXPECT_EQ(replay.finished, recorded.finished);
+    EXPECT_EQ(replay.finishStep, recorded.outcomeStep);
+    const size_t shared = std::min(replay.trail.size(), recorded.trail.size());
+    EXPECT_EQ(std::vector<TrailPoint>(replay.trail.begin(),
+                                      replay.trail.begin() + static_cast<long>(shared)),
+              recorded.trail);
+    if (poseHash) {
+      EXPECT_EQ(replay.poseHash, *poseHash);
+    }
+    poseHash = replay.poseHash;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(DrawnAt, RideReplayAtRate, ::testing::Values(50, 30, 60, 144),
+                         [](const ::testing::TestParamInfo<int>& rate) {
+                           return std::to_string(rate.param) + "Hz";
+                         });
 
 }  // namespace
 }  // namespace rr

@@ -1,6 +1,8 @@
 #pragma once
 // Advances every enabled animation controller on an active object, in
-// creation order, in frame step 6, by the frame time.
+// creation order, in frame step 6, by the frame time; those that animate
+// physics instead after every physics step (they move the bodies at the next
+// one), by the fixed step.
 
 #include "platform/core/Engine.h"
 
@@ -10,8 +12,10 @@ class AnimationSystem final : public EngineSystem {
  public:
   explicit AnimationSystem(Engine& engine) : engine_(engine) {}
   void applyAnimation() override;
+  void stepPhysics(float dt) override;
 
  private:
+  void advance(bool physics, float dt);
   Engine& engine_;
 };
 

@@ -71,6 +71,10 @@ class Animator final : public Component {
   Animator();
 
   float speed = 1;
+  // Advanced in every physics step by the fixed step, not every frame: for
+  // controllers that move colliders (a carrier's deck, a helicopter's sling),
+  // so that what they carry moves alike at every drawing rate.
+  bool animatePhysics = false;
 
   // Layer 0 exists from the start; its weight is always 1.
   AnimatorLayer& baseLayer() { return layers_[0]; }

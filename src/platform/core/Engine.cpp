@@ -36,12 +36,19 @@ void Engine::runPhysicsSteps() {
     time_.fixedTime_ += Time::kFixedStep;
     time_.inPhysicsStep_ = true;
     scheduler_.setNow(time_.fixedTime_, time_.frameCount());
+    scheduler_.beginPhysicsStep(time_.physicsSteps_ + 1);
     world_.forEachRunning([](Behaviour& b) { b.onPhysicsStep(); });
     for (auto& s : systems_) s->stepPhysics(Time::kFixedStep);
     ++time_.physicsSteps_;
     scheduler_.setPhysicsStepCount(time_.physicsSteps_);
     scheduler_.resumePhysicsRoutines();
+    scheduler_.runDueStepInvokes();
+    scheduler_.endPhysicsStep();
     time_.inPhysicsStep_ = false;
+    // Objects the step let go, and those due by the step clock, leave before
+    // the next step: what the physics holds changes alike at every drawing
+    // rate (a frame may run several steps or none).
+    world_.processStepDestroys(time_.fixedTime_);
   }
   scheduler_.setNow(time_.time(), time_.frameCount());
 }

@@ -3,7 +3,9 @@
 //  1. input events are read (systems' readInput)
 //  2. the before-first-frame hook of every enabled behaviour that has not had it
 //  3. zero or more fixed steps of 0.02 s: physics-step hooks, the physics
-//     system's step and its contact events, then routines waiting for the step
+//     system's step and its contact events, then routines waiting for the
+//     step, delayed calls a step asked for that are due by the step clock,
+//     then deferred destroys due by it
 //  4. every-frame hooks
 //  5. delayed calls and waiting routines that are due
 //  6. animation parameters are applied (systems' applyAnimation)

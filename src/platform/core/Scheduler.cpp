@@ -15,7 +15,8 @@ Scheduler::~Scheduler() {
 
 void Scheduler::invoke(Behaviour& owner, std::string name, float delaySeconds) {
   invokes_[&owner].push_back(
-      {Ref<Behaviour>(owner), std::move(name), now_ + std::max(0.f, delaySeconds), frame_, nextOrder_++});
+      {Ref<Behaviour>(owner), std::move(name), now_ + std::max(0.f, delaySeconds), frame_, nextOrder_++,
+       inStep_, stepIndex_});
 }
 
 size_t Scheduler::pendingInvokeCount() const {
@@ -46,9 +47,18 @@ void Scheduler::cancelInvoke(const Behaviour& owner, std::string_view name) {
 void Scheduler::cancelInvoke(const Behaviour& owner) { invokes_.erase(&owner); }
 
 void Scheduler::runDueInvokes() {
-  // Only calls scheduled in an earlier frame run; calls they schedule wait.
-  // Each call is taken out just before it runs, so a cancel by an earlier
-  // call of this pass still holds.
+  runInvokes([this](const PendingInvoke& p) { return !p.stepClock && p.frame < frame_; });
+}
+
+void Scheduler::runDueStepInvokes() {
+  runInvokes([this](const PendingInvoke& p) { return p.stepClock && p.step < stepIndex_; });
+}
+
+template <class Ready>
+void Scheduler::runInvokes(Ready ready) {
+  // Only calls scheduled in an earlier frame (step) run; calls they schedule
+  // wait. Each call is taken out just before it runs, so a cancel by an
+  // earlier call of this pass still holds.
   struct Due {
     double due;
     uint64_t order;
@@ -61,7 +71,7 @@ void Scheduler::runDueInvokes() {
       continue;
     }
     for (const PendingInvoke& p : it->second)
-      if (p.frame < frame_ && p.due <= now_) due.push_back({p.due, p.order, it->first});
+      if (ready(p) && p.due <= now_) due.push_back({p.due, p.order, it->first});
     ++it;
   }
   std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {

@@ -2,6 +2,9 @@
 // Delayed calls by name and waiting routines. Both belong to a behaviour and
 // die with it. A delayed call or a routine wait that becomes due runs on a
 // later frame than the one that scheduled it, never inside the scheduling step.
+// A delayed call asked for inside a physics step is on the step clock: it
+// runs after a later physics step, the first that reaches its time, so it
+// comes at the same point of a ride at every drawing rate.
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +37,13 @@ class Scheduler {
     frame_ = frame;
   }
   void setPhysicsStepCount(uint64_t steps) { physicsSteps_ = steps; }
+  // Around each physics step (its hooks, events and waiting routines); `index`
+  // counts the steps from 1.
+  void beginPhysicsStep(uint64_t index) {
+    inStep_ = true;
+    stepIndex_ = index;
+  }
+  void endPhysicsStep() { inStep_ = false; }
   double now() const { return now_; }
   uint64_t frame() const { return frame_; }
 
@@ -55,6 +65,7 @@ class Scheduler {
 
   // Phases of the frame.
   void runDueInvokes();         // delayed calls due by now, scheduled in earlier frames
+  void runDueStepInvokes();     // on the step clock: due by now, scheduled in earlier steps
   void resumeFrameRoutines();   // seconds and next-frame waits
   void resumeEndOfFrame();      // end-of-frame waits
   void resumePhysicsRoutines(); // physics-step waits begun before the last step
@@ -69,7 +80,11 @@ class Scheduler {
     double due;
     uint64_t frame;
     uint64_t order;
+    bool stepClock = false;  // asked for inside a physics step
+    uint64_t step = 0;       // that step's index
   };
+  template <class Ready>
+  void runInvokes(Ready ready);
   struct Entry {
     RoutineId id;
     Ref<Behaviour> owner;
@@ -89,6 +104,8 @@ class Scheduler {
   double now_ = 0;
   uint64_t frame_ = 0;
   uint64_t physicsSteps_ = 0;
+  bool inStep_ = false;
+  uint64_t stepIndex_ = 0;
   uint64_t nextOrder_ = 0;
   RoutineId nextRoutine_ = 1;
   // Pending delayed calls by owner: lookups and cancels touch one owner's few

@@ -143,7 +143,7 @@ void World::destroy(GameObject& object, float delaySeconds) {
     if (object.destroyRequested_) return;
     object.destroyRequested_ = true;
   }
-  pendingDestroys_.push_back({Ref<Object>(&object), true, due});
+  pendingDestroys_.push_back({Ref<Object>(&object), true, due, engine_.time().inPhysicsStep()});
 }
 
 void World::destroy(Component& component, float delaySeconds) {
@@ -154,18 +154,29 @@ void World::destroy(Component& component, float delaySeconds) {
     if (component.destroyRequested_) return;
     component.destroyRequested_ = true;
   }
-  pendingDestroys_.push_back({Ref<Object>(&component), false, due});
+  pendingDestroys_.push_back({Ref<Object>(&component), false, due, engine_.time().inPhysicsStep()});
 }
 
 void World::destroyImmediate(GameObject& object) { teardown(object); }
 void World::destroyImmediate(Component& component) { teardown(component); }
 
 bool World::processDestroys(double now) {
+  const double fixedNow = engine_.time().fixedTime();
+  return processDestroysWhere(
+      [&](const TimedDestroy& d) { return d.due <= (d.stepClock ? fixedNow : now); });
+}
+
+bool World::processStepDestroys(double fixedNow) {
+  return processDestroysWhere(
+      [&](const TimedDestroy& d) { return d.stepClock && d.due <= fixedNow; });
+}
+
+bool World::processDestroysWhere(const std::function<bool(const TimedDestroy&)>& isDue) {
   bool any = false;
   // Entries added by destroy hooks while processing wait for the next pass.
   std::vector<TimedDestroy> due;
   auto split = std::stable_partition(pendingDestroys_.begin(), pendingDestroys_.end(),
-                                     [&](const TimedDestroy& d) { return d.due > now; });
+                                     [&](const TimedDestroy& d) { return !isDue(d); });
   due.assign(std::make_move_iterator(split), std::make_move_iterator(pendingDestroys_.end()));
   pendingDestroys_.erase(split, pendingDestroys_.end());
   for (auto& d : due) {

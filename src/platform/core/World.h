@@ -119,6 +119,10 @@ class World {
   }
   // Deferred and due delayed destroys; returns true when any ran.
   bool processDestroys(double now);
+  // After a physics step: only the destroys asked for inside physics steps
+  // (on the step clock), those due by `fixedNow`. (Every other pass compares
+  // those with the step clock too.)
+  bool processStepDestroys(double fixedNow);
   // Tears down every object not kept across scene loads.
   void destroySceneObjects();
   // Tears down everything (engine shutdown).
@@ -149,7 +153,9 @@ class World {
     Ref<Object> target;
     bool isObject;
     double due;
+    bool stepClock = false;  // asked for inside a physics step
   };
+  bool processDestroysWhere(const std::function<bool(const TimedDestroy&)>& isDue);
 
   Engine& engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
