@@ -347,7 +347,7 @@ NO_PADDING = (throttle_prompt, lean_prompt, jump_prompt, drone)
 
 
 def lay_out(env, name, plain, pieces, d, scenery, near, sounds, index, length=0.0, run_up=36.0):
-    """One stage: a run-up, the pieces, a last flat with coins and the finish.
+    """One stage: a run-up, the pieces, two dunes, a last flat with coins and the finish.
     When the pieces come short of `length` metres, the rest is spread as
     cruising flats between them."""
     def build(extra):
@@ -359,6 +359,10 @@ def lay_out(env, name, plain, pieces, d, scenery, near, sounds, index, length=0.
                 s.zone(sounds[index % len(sounds)], s.x - 4, 1)
             if extra > 0 and i + 1 < len(pieces) and piece not in NO_PADDING:
                 cruise(s, d, extra)
+        # A last rolling stretch: the line is crossed on the wheels, not
+        # slid over upside down after a botched last landing.
+        s.flat(10)
+        dunes(s, d, count=2)
         s.flat(16, coins=2, coin_from=0.0)
         s.flat(40)
         return s

@@ -50,28 +50,29 @@ PLANS = {
     3: [ice(pit), cable_car, checkpoint, ledge],
     4: [log, dunes, checkpoint, step, descent],
     5: [gravity_cave, ice(pit), checkpoint, whoops],
-    6: [cable_car, ice(kicker_gap), checkpoint, log],
+    6: [cable_car, ice(kicker_gap), checkpoint, log, ledge],
     7: [step, ledge, checkpoint, step, drop],
     8: [headwind, pit, checkpoint, falling_crate, steep_kicker],
     9: [ice(long_pit), slush, checkpoint, ice(kicker_gap), bridge],
-    10: [stones, ice(canyon), checkpoint, log, whoops],
+    10: [stones, ice(canyon), checkpoint, log, step, whoops],
     11: [gravity_cave, step, checkpoint, ice(long_pit), ledge],
     12: [cable_up, mesa, gate, checkpoint, log, pit],
     13: [punch, steep_kicker, checkpoint, spinner, whoops, ledge],
     14: [tube, kicker_gap, checkpoint, step, ice(long_pit)],
-    15: [block, log, checkpoint, canyon, downdraft],
+    15: [block, log, checkpoint, canyon, ice(pit), downdraft],
     16: [slush, whoops, checkpoint, cable_car, ice(pit), step],
     17: [far_view, ledge, checkpoint, gravity_cave, log, long_pit],
     18: [gravity_cave, steep_kicker, checkpoint, gravity_cave, step, whoops],
     19: [mesa, cable_up, checkpoint, log, ice(wide_canyon), ledge, pit],
     20: [drone, ice(long_pit), cable_car, gravity_cave, checkpoint, ice(kicker_gap), cable_down,
-         ice(ledge), checkpoint, gravity_cave, log, ice(canyon), ice(pit)],
+         ice(ledge), checkpoint, gravity_cave, ice(canyon)],
 }
 
 
 def length_of(n):
-    """Track metres of stage n: about 17 s of riding at 0, 50 s at 20."""
-    return 240 + 26 * n
+    """Track metres of stage n: about 20 s of riding at 0, 50 s at 20 (the
+    showpiece's caves and cable cars take longer to ride than their length)."""
+    return 240 + 26 * n - (140 if n == 20 else 0)
 
 
 CABLE_CARS = (cable_car, cable_up, cable_down)
