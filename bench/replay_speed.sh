@@ -3,7 +3,8 @@
 # process on one core and prints simulated seconds per second of wall time
 # and per second of the process's CPU time (the steadier figure on a busy
 # machine), with the peak resident memory.
-# Usage: bench/replay_speed.sh [BUILD_DIR] [--gl]   (default build/ci)
+# Usage: bench/replay_speed.sh [BUILD_DIR] [--gl]   (default build/ci; REPLAY_CORE=N picks
+# the core, 0 by default, so a busy machine can leave it a quieter one)
 set -euo pipefail
 build=${1:-build/ci}
 shift || true
@@ -12,7 +13,7 @@ script=$(mktemp)
 trap 'rm -f "$script" "$script.out"' EXIT
 for p in assets/stages/proofs/*.json; do echo "replay $p"; done >"$script"
 start=$(date +%s.%N)
-/usr/bin/time -f '%U %S %M' -o "$script.rss" taskset -c 0 "$build/ramprider" --headless "$@" --script "$script" \
+/usr/bin/time -f '%U %S %M' -o "$script.rss" taskset -c ${REPLAY_CORE:-0} "$build/ramprider" --headless "$@" --script "$script" \
   2>/dev/null >"$script.out"
 end=$(date +%s.%N)
 python3 - "$script.out" "$start" "$end" "$script.rss" <<'PY'

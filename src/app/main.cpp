@@ -15,11 +15,14 @@
 #include "app/WindowedRunner.h"
 #include "platform/input/Input.h"
 #include "platform/os/SystemShell.h"
+#include "platform/render/Renderer.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/OffscreenFrames.h"
 #include "session/PrefKeys.h"
 
 namespace {
+
+constexpr int kHeadlessShadowResolution = 1024;
 
 // The first scene: the build list's first, or the level scene asked for on
 // the command line with its environment, stage and bike stored as a choice.
@@ -62,6 +65,10 @@ int runHeadless(const rr::AppOptions& options) {
     if (gl) {
       runtime.engine().setScreen(gl->size());
       runtime.engine().addSystem(std::make_unique<rr::OffscreenFrames>());
+      // Offscreen frames are for screenshots and checks, drawn by a software
+      // driver: a quarter of the shadow map's memory is enough for them.
+      if (auto* renderer = runtime.engine().system<rr::Renderer>())
+        renderer->settings().shadowResolution = kHeadlessShadowResolution;
     }
     loadFirstScene(runtime, options);
     runtime.engine().frame(options.frameTime);

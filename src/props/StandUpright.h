@@ -7,7 +7,10 @@
 // walls parallel to the picture's vertical wherever it is on screen.
 // Scenery only: the objects it turns have no colliders.
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace rr {
 
@@ -16,6 +19,13 @@ class StandUpright : public BehaviourOf<StandUpright> {
   float maxLean = 30;  // degrees: the camera's pitch is followed up to this
 
   void onAfterFrame() override;
+
+ private:
+  // The parent's rotation, undone, while the parent keeps its pose: the lean
+  // is written as a local rotation without walking the parents every frame.
+  const Transform* parent_ = nullptr;
+  uint64_t parentPose_ = ~0ull;
+  Quaternion parentInverse_;
 };
 
 }  // namespace rr

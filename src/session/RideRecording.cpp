@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "platform/os/FileRead.h"
@@ -290,18 +292,42 @@ std::string stageHashOfFile(const std::filesystem::path& stageFile, int index, s
     return std::string();
   };
   std::string why;
-  const std::optional<json> parsed = readJsonFile(stageFile, &why, true);
-  if (!parsed) {
+  std::optional<std::string> text = readInputFile(stageFile, &why);
+  if (!text) {
     if (error) *error = why;
     return std::string();
   }
-  const json& j = *parsed;
-  if (!j.is_object()) return fail("not a JSON object");
-  auto stages = j.find("stages");
-  if (stages == j.end() || !stages->is_array()) return fail("no \"stages\" list");
-  if (index < 0 || static_cast<size_t>(index) >= stages->size())
+  // Every ride asks again for its stage's hash: the hashes of the last text
+  // read from each file are kept, and unchanged text hashes as before.
+  struct Hashed {
+    std::string text;
+    std::string error;                // whole-file failure
+    std::vector<std::string> hashes;  // one per stage
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Hashed> kept;
+  const std::scoped_lock lock(mutex);
+  Hashed& h = kept[stageFile.string()];
+  if (h.text != *text || (h.hashes.empty() && h.error.empty())) {
+    h = Hashed{std::move(*text), {}, {}};
+    const std::optional<json> parsed = parseJsonText(h.text, stageFile.string(), &why, true);
+    if (!parsed) {
+      h.error = why;
+    } else if (!parsed->is_object()) {
+      h.error = stageFile.string() + ": not a JSON object";
+    } else if (auto stages = parsed->find("stages"); stages == parsed->end() || !stages->is_array()) {
+      h.error = stageFile.string() + ": no \"stages\" list";
+    } else {
+      for (const json& entry : *stages) h.hashes.push_back(stageHash(entry));
+    }
+  }
+  if (!h.error.empty()) {
+    if (error) *error = h.error;
+    return std::string();
+  }
+  if (index < 0 || static_cast<size_t>(index) >= h.hashes.size())
     return fail("no stage " + std::to_string(index));
-  return stageHash((*stages)[static_cast<size_t>(index)]);
+  return h.hashes[static_cast<size_t>(index)];
 }
 
 }  // namespace rr

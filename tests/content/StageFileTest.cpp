@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+
+#include "support/TempDir.h"
 
 namespace rr::stages {
 namespace {
@@ -361,6 +364,38 @@ TEST(StageFileTest, TheShippedStagesLoadAndCanBeFinished) {
         }
       }
     }
+  }
+}
+
+// Loads keep the parse of a file's last text: every rewrite must still be seen,
+// the same size included, and a broken file in between must neither stick nor
+// hide the next good one.
+TEST(StageFileTest, AFileRewrittenInPlaceLoadsItsNewContent) {
+  test::TempDir dir{"rr-stagefile"};
+  const auto path = dir / "Desert.json";
+  const auto write = [&](const std::string& text) { std::ofstream(path) << text; };
+  std::string renamed = kGoodStage;
+  renamed.replace(renamed.find("\"One\""), 5, "\"Two\"");
+  struct Step {
+    std::string text;
+    const char* name;  // of stage 1, or nullptr when the load must fail
+  };
+  const Step steps[] = {{file(kGoodStage), "One"},
+                        {file(renamed), "Two"},
+                        {file(renamed).substr(0, 200), nullptr},
+                        {file(renamed), "Two"},
+                        {file(kGoodStage), "One"}};
+  for (const Step& step : steps) {
+    write(step.text);
+    const LoadResult r = loadStageFile(path);
+    if (!step.name) {
+      EXPECT_FALSE(r.file);
+      EXPECT_NE(r.error.find("Desert.json"), std::string::npos) << r.error;
+      continue;
+    }
+    ASSERT_TRUE(r.file) << r.error;
+    ASSERT_EQ(r.file->stages.size(), 2u);
+    EXPECT_EQ(r.file->stages[1].name, step.name);
   }
 }
 

@@ -40,5 +40,25 @@ TEST_F(StandUprightTest, LeansBackByTheMainCamerasPitchWithinItsLimit) {
   EXPECT_FLOAT_EQ(building.transform().position().z, 60) << "it turns where it stands";
 }
 
+// Under a parent the lean is still the world's: turned parents, and a parent
+// turned again later, must not tilt it.
+TEST_F(StandUprightTest, KeepsItsWorldLeanUnderATurningParent) {
+  GameObject& cam = world().create("Camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<Camera>();
+  cam.transform().setEulerAngles({12, 0, 0});
+  GameObject& block = world().create("Block");
+  GameObject& building = world().create("Building");
+  building.transform().setParent(&block.transform(), false);
+  building.addComponent<StandUpright>();
+  for (const Vector3 turn : {Vector3{0, 40, 0}, Vector3{0, -70, 5}, Vector3{0, 0, 0}}) {
+    block.transform().setEulerAngles(turn);
+    step();
+    const Vector3 up = building.transform().up();
+    EXPECT_NEAR(std::atan2(up.z, up.y) * 57.2957795f, 12, 0.05f) << "parent turned " << turn.y;
+    EXPECT_NEAR(up.x, 0, 1e-5f) << "parent turned " << turn.y;
+  }
+}
+
 }  // namespace
 }  // namespace rr::test

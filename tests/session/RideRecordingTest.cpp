@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/os/FileRead.h"
 #include "session/RideRecording.h"
+#include "support/TempDir.h"
 
 namespace rr {
 namespace {
@@ -117,6 +119,41 @@ TEST(RideRecording, StageHashIgnoresSpellingButNotData) {
   EXPECT_EQ(stageHash(base), stageHash(respelled));
   EXPECT_NE(stageHash(base), stageHash(moved));
   EXPECT_EQ(stageHash(base).size(), 16u);
+}
+
+// The hashes of a file's last text are kept: a rewrite (same size or not, or
+// broken for a while) must give the hash of what the file holds now.
+TEST(RideRecording, StageHashOfAFileFollowsItsRewrites) {
+  using nlohmann::json;
+  test::TempDir dir{"rr-stagehash"};
+  const auto path = dir / "Snow.json";
+  const std::string a = R"({"name": "A", "finish": [180, 3, 0]})";
+  const std::string b = R"({"name": "A", "finish": [180, 4, 0]})";
+  const auto stages = [](const std::string& first, const std::string& second) {
+    return R"({"environment": "Snow", "stages": [)" + first + ", " + second + "]}";
+  };
+  struct Step {
+    std::string text;
+    int index;
+    std::string hash;   // expected, empty when it must fail
+    std::string error;  // part of the expected error
+  };
+  const Step steps[] = {
+      {stages(a, b), 1, stageHash(json::parse(b)), ""},
+      {stages(b, a), 1, stageHash(json::parse(a)), ""},
+      {stages(b, a), 2, "", "no stage 2"},
+      {"{ \"stages\": ", 0, "", "not valid JSON"},
+      {R"({"stages": 3})", 0, "", "no \"stages\" list"},
+      {stages(a, b), 0, stageHash(json::parse(a)), ""},
+  };
+  for (const Step& step : steps) {
+    std::ofstream(path) << step.text;
+    std::string error;
+    EXPECT_EQ(stageHashOfFile(path, step.index, &error), step.hash) << step.text;
+    if (step.hash.empty()) {
+      EXPECT_NE(error.find(step.error), std::string::npos) << error;
+    }
+  }
 }
 
 }  // namespace

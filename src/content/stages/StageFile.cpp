@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -507,7 +509,21 @@ LoadResult loadStageFile(const std::filesystem::path& path) {
   std::string error;
   const std::optional<std::string> text = readInputFile(path, &error);
   if (!text) return {std::nullopt, error};
-  return parseStageFile(*text, path.string());
+  // Each ride loads its environment's file again; the parse of the last text
+  // read from each file is kept, so unchanged text is not parsed twice.
+  struct Parsed {
+    std::string text;
+    LoadResult result;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Parsed> kept;
+  const std::scoped_lock lock(mutex);
+  auto it = kept.find(path.string());
+  if (it == kept.end() || it->second.text != *text) {
+    LoadResult result = parseStageFile(*text, path.string());
+    it = kept.insert_or_assign(path.string(), Parsed{std::move(*text), std::move(result)}).first;
+  }
+  return it->second.result;
 }
 
 std::filesystem::path stageFilePath(std::string_view sceneName) {

@@ -86,23 +86,35 @@ std::shared_ptr<AudioClip> AudioClip::fromWavBytes(const std::string& name,
   return std::make_shared<AudioClip>(name, rate, channels, std::move(out));
 }
 
+// The rest of the stream in one read (byte-wise iteration is slow on the
+// clips every stage load brings in).
+static std::vector<uint8_t> wholeStream(std::ifstream& in) {
+  std::vector<uint8_t> bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+  }
+  return bytes;
+}
+
 std::shared_ptr<AudioClip> AudioClip::loadWav(const std::string& path, Log& log) {
   std::ifstream in(path, std::ios::binary);
   constexpr std::string_view kWav = ".wav";
   if (!in && path.ends_with(kWav)) {
     const std::string ogg = path.substr(0, path.size() - kWav.size()) + ".ogg";
     if (std::ifstream compressed(ogg, std::ios::binary); compressed) {
-      std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(compressed)),
-                                 std::istreambuf_iterator<char>());
-      return fromOggBytes(ogg, bytes, log);
+      return fromOggBytes(ogg, wholeStream(compressed), log);
     }
   }
   if (!in) {
     log.error("Audio: cannot read " + path + ": file not found");
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return fromWavBytes(path, bytes, log);
+  return fromWavBytes(path, wholeStream(in), log);
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int sampleRate, int channels,

@@ -186,8 +186,10 @@ void WorldState::collectAndDispatch() {
   touching.swap(nowTouching);
 
   // Handlers may add, switch off or destroy anything; each call checks first.
-  const std::vector<PairEvent> pending = std::move(events);
-  events.clear();
+  // The list is swapped out for the calls and back afterwards, keeping its
+  // memory from step to step (a step taken inside a handler gets a list of its own).
+  std::vector<PairEvent> pending;
+  pending.swap(events);
   for (const PairEvent& e : pending) {
     Collider* a = e.a.get();
     Collider* b = e.b.get();
@@ -196,6 +198,10 @@ void WorldState::collectAndDispatch() {
     a = e.a.get();
     b = e.b.get();
     if (a && b) deliver(*b, *a, e, contacts, true);
+  }
+  if (events.empty()) {
+    pending.clear();
+    events.swap(pending);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace rr {
 
@@ -50,10 +51,14 @@ std::shared_ptr<Texture2D> Texture2D::solid(Color c) {
 
 std::shared_ptr<Texture2D> Texture2D::checker(int size, int cells, Color a, Color b) {
   std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
+  // The two colours as bytes once; every pixel is a copy of one of them.
+  std::vector<uint8_t> colours(8);
+  put(colours, 0, a);
+  put(colours, 1, b);
   const int cell = std::max(1, size / std::max(1, cells));
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x)
-      put(px, static_cast<size_t>(y) * size + x, ((x / cell + y / cell) % 2) ? b : a);
+      std::memcpy(&px[(static_cast<size_t>(y) * size + x) * 4], &colours[((x / cell + y / cell) % 2) * 4], 4);
   auto t = std::make_shared<Texture2D>(size, size, std::move(px));
   t->name = "Checker";
   return t;
