@@ -86,7 +86,7 @@ def main():
     ap.add_argument("--threads", type=int, default=2)
     ap.add_argument("--budget", type=float, default=150)
     ap.add_argument("--stale", action="store_true")
-    a = ap.parse_args()
+    a = ap.parse_intermixed_args()
     build = pathlib.Path(a.build).resolve()
     logs = build / "desert_snow_proofs"
     logs.mkdir(exist_ok=True)

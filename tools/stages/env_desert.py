@@ -22,7 +22,7 @@ def low_drop(s, d):
 
 PLANS = {
     0: [throttle_prompt, dunes, descent, rise, dunes, low_drop, dunes],
-    1: [dunes, drop, checkpoint, dunes, lean_prompt, steep_kicker],
+    1: [lean_prompt, steep_kicker, checkpoint, dunes, steep_kicker],
     2: [dunes, jump_prompt, pit, checkpoint, pit, kicker_gap],
     3: [dunes, pit, checkpoint, tnt, pit],
     4: [whoops, dunes, checkpoint, steep_kicker, ledge],

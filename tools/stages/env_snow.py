@@ -45,7 +45,7 @@ def cable_down(s, d):
 
 PLANS = {
     0: [throttle_prompt, dunes, descent, rise, dunes, low_drop, dunes],
-    1: [dunes, drop, checkpoint, dunes, lean_prompt, ice(steep_kicker)],
+    1: [lean_prompt, ice(steep_kicker), checkpoint, dunes, ice(steep_kicker)],
     2: [dunes, jump_prompt, ice(pit), checkpoint, pit, ice(kicker_gap)],
     3: [ice(pit), cable_car, checkpoint, ledge],
     4: [log, dunes, checkpoint, step, descent],
@@ -64,7 +64,7 @@ PLANS = {
     17: [far_view, ledge, checkpoint, gravity_cave, log, long_pit],
     18: [gravity_cave, steep_kicker, checkpoint, gravity_cave, step, whoops],
     19: [mesa, cable_up, checkpoint, log, ice(wide_canyon), ledge, pit],
-    20: [drone, ice(long_pit), cable_car, gravity_cave, checkpoint, ice(kicker_gap), cable_down,
+    20: [drone, ice(long_pit), cable_car, gravity_cave, checkpoint, cable_down,
          ice(ledge), checkpoint, gravity_cave, ice(canyon)],
 }
 
