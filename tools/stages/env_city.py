@@ -15,8 +15,13 @@ J, K, B, R, D, S = (c.jump_gap, c.long_gap, c.bar, c.bar_row, c.lean_drop, c.ste
 
 
 def DEEP(s):
-    """A lean drop a little deeper: the street's run-up is quicker."""
-    c.lean_drop(s, drop=3.4)
+    """A short steep kicker over a 3 m drop: it pitches the bike up, so the
+    landing needs a lean (the plain drop of the other stages is landed by
+    the plain ride here)."""
+    s.flat(24, coins=1)
+    s.ramp(3, 3.0)
+    s.gap(12.0, -3.0, arc=4.5)
+    s.flat(c.ROOM + 4, coins=2)
 
 
 def lift_up(s):
@@ -30,7 +35,7 @@ def lift_down(s):
 PLANS = {
     0: ([c.prompt("brake", "HOLD THE THROTTLE, BRAKE TO SLOW"), c.bumps, c.hill, c.tube,
          c.bumps], [c.hill, c.bumps]),
-    1: ([c.hill, c.prompt("tilt"), DEEP, c.tube, c.prompt("tilt"), DEEP], [c.bumps, c.hill]),
+    1: ([c.prompt("tilt"), DEEP, c.tube, c.prompt("tilt"), DEEP], [c.bumps, c.hill]),
     2: ([c.prompt("jump", "TAP JUMP BEFORE THE GAP"), J, c.prompt("jump"), K, c.bumps, J],
         [c.bumps, c.hill]),
     3: ([B, c.tube, B], [c.bumps, c.hill]),
