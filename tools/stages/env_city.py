@@ -14,7 +14,7 @@ SOUNDS = ["cam", "DropSound"]
 J, K, B, R, D, S = (c.jump_gap, c.long_gap, c.bar, c.bar_row, c.lean_drop, c.step_up)
 
 
-def DEEP(s):
+def STEEP(s):
     """A short steep kicker over a 3 m drop: it pitches the bike up, so the
     landing needs a lean (the plain drop of the other stages is landed by
     the plain ride here)."""
@@ -35,7 +35,7 @@ def lift_down(s):
 PLANS = {
     0: ([c.prompt("brake", "HOLD THE THROTTLE, BRAKE TO SLOW"), c.bumps, c.hill, c.tube,
          c.bumps], [c.hill, c.bumps]),
-    1: ([c.prompt("tilt"), DEEP, c.tube, c.prompt("tilt"), DEEP], [c.bumps, c.hill]),
+    1: ([c.prompt("tilt"), STEEP, c.tube, c.prompt("tilt"), STEEP], [c.bumps, c.hill]),
     2: ([c.prompt("jump", "TAP JUMP BEFORE THE GAP"), J, c.prompt("jump"), K, c.bumps, J],
         [c.bumps, c.hill]),
     3: ([B, c.tube, B], [c.bumps, c.hill]),
