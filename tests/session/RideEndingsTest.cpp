@@ -230,7 +230,7 @@ TEST_F(RideEndings, TheTimedClockRunsWhileTheControlsAreHiddenAndOnACarrier) {
 
   // The Island's ferry on stage 3: boarded from the quay, across, and off.
   start("Marine", 3, 1);
-  moveBike({100, 1.3f, 0});
+  moveBike({56, 1.3f, 0});
   ride(4, true);
   ASSERT_FALSE(shown(gm().HUDPanel)) << "on board";
   before = clockSeconds();

@@ -55,8 +55,8 @@ namespace {
 
 constexpr int kLookAheadSteps = 60;     // 1.2 s of look-ahead after the follow-up
 constexpr int kThrottleLookAheadSteps = 150;  // 3 s when the throttle is tried alone
-constexpr size_t kDeadEndSegments = 8;  // a ride that made no headway in this many segments …
-constexpr float kDeadEndDistance = 1.0f;  // … of this many metres is at a dead end
+constexpr size_t kDeadEndSegments = 12;  // a ride that made no headway in this many segments …
+constexpr float kDeadEndDistance = 12.0f;  // … of this many metres is at a dead end
 constexpr int kStallSteps = 50;         // the look-ahead's last second …
 constexpr float kStallDistance = 0.5f;  // … must move the bike this far forwards
 constexpr float kPitDepth = 1.5f;       // metres below a gap's lower edge: fallen in
