@@ -154,6 +154,13 @@ struct WorldState {
   size_t colliders = 0;               // registered, with a shape or not
   std::vector<Joint*> joints;         // registration order
   std::vector<Rigidbody*> writeOrder; // dynamic and kinematic bodies, parents first
+  // Per write-order entry: the entry whose object is its parent (-1: none), and
+  // whether some entry's parent is its object.
+  std::vector<int> writeParent;
+  std::vector<char> writeHasChild;
+  // Scratch of the write-back: the world rotation each entry was written with.
+  std::vector<Quaternion> writtenRotation;
+  std::vector<char> written;
   bool writeOrderDirty = true;
   std::vector<TouchingPair> touching;  // after the last step, sorted by key
   // Scratch of the event pass, kept to reuse their memory.

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/log/Log.h"
 #include "platform/physics/BulletState.h"
@@ -649,12 +650,28 @@ void WorldState::afterStep(float dt) {
     std::stable_sort(writeOrder.begin(), writeOrder.end(), [](Rigidbody* x, Rigidbody* y) {
       return depthOf(x->transform()) < depthOf(y->transform());
     });
+    const size_t n = writeOrder.size();
+    writeParent.assign(n, -1);
+    writeHasChild.assign(n, 0);
+    std::unordered_map<const Transform*, int> entryOf;
+    for (size_t i = 0; i < n; ++i) entryOf.emplace(&writeOrder[i]->transform(), static_cast<int>(i));
+    for (size_t i = 0; i < n; ++i) {
+      const auto it = entryOf.find(writeOrder[i]->transform().parent());
+      if (it == entryOf.end()) continue;
+      writeParent[i] = it->second;
+      writeHasChild[static_cast<size_t>(it->second)] = 1;
+    }
+    writtenRotation.resize(n);
     writeOrderDirty = false;
   }
   // Parents first, so no later write moves a body already written: a written
   // body's own version is the newest in its chain, and stays its pose version.
+  // A body under a body written just before takes its parent's world rotation
+  // from that write instead of walking the chain again.
+  written.assign(writeOrder.size(), 0);
   bool restingBodies = false;
-  for (Rigidbody* rb : writeOrder) {
+  for (size_t i = 0; i < writeOrder.size(); ++i) {
+    Rigidbody* rb = writeOrder[i];
     BodyState& bs = Access::state(*rb);
     if (!bs.inWorld || rb->isKinematic()) continue;
     if (!bs.body->isActive()) {
@@ -663,7 +680,19 @@ void WorldState::afterStep(float dt) {
     }
     const btTransform pose = bs.body->getWorldTransform() * bs.principalInverse;
     Transform& t = rb->transform();
-    t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
+    const int up = writeParent[i];
+    Quaternion parentRotation = Quaternion::identity();
+    if (up >= 0 && written[static_cast<size_t>(up)] &&
+        t.parent() == &writeOrder[static_cast<size_t>(up)]->transform())
+      parentRotation = writtenRotation[static_cast<size_t>(up)];
+    else if (t.parent())
+      parentRotation = t.parent()->rotation();
+    const Quaternion rotation =
+        t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()), parentRotation);
+    if (writeHasChild[i]) {
+      writtenRotation[i] = rotation;
+      written[i] = 1;
+    }
     bs.syncedVersion = t.version();
   }
   // A resting body under a written one has moved with it; that is no teleport.
