@@ -608,9 +608,18 @@ void WorldState::syncFromTransforms() {
     bs.preStepVelocity = b.getLinearVelocity();
   }
   std::vector<Collider*> rescaled;
+  // Scenery comes in runs of colliders under one parent: its pose version is
+  // read once per run (nothing in this loop moves a transform).
+  const Transform* lastParent = nullptr;
+  uint64_t lastParentVersion = 0;
   for (Collider* c : standalone) {
     ColliderState& cs = Access::state(*c);
-    const uint64_t v = c->transform().poseVersion();
+    const Transform& t = c->transform();
+    if (t.parent() != lastParent || !lastParent) {
+      lastParent = t.parent();
+      lastParentVersion = lastParent ? lastParent->poseVersion() : 0;
+    }
+    const uint64_t v = std::max(t.version(), lastParentVersion);
     if (v == cs.syncedVersion) continue;
     cs.syncedVersion = v;
     if (!approxEqual(absolute(c->transform().lossyScale()), cs.builtScale, 1e-5f)) {
