@@ -104,13 +104,12 @@ struct TouchingPair {
   uint32_t firstContact = 0, contactCount = 0;  // in WorldState::contacts, this step only
 };
 
-// One contact point as the collection pass finds it, before sorting.
+// One contact point as the collection pass finds it (in manifold order).
 struct FoundPoint {
   PairKey key;
   Collider* a;
   Collider* b;
   ContactPoint point;  // as seen by a (the normal points towards a)
-  uint32_t order;      // as found, to keep manifold order within a pair
 };
 
 enum class Phase { kEnter, kStay, kExit };
@@ -165,6 +164,7 @@ struct WorldState {
   std::vector<TouchingPair> touching;  // after the last step, sorted by key
   // Scratch of the event pass, kept to reuse their memory.
   std::vector<FoundPoint> found;
+  std::vector<uint32_t> foundOrder;  // indices into found, sorted
   std::vector<TouchingPair> nowTouching;
   std::vector<ContactPoint> contacts;
   std::vector<PairEvent> events;

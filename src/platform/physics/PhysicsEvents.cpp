@@ -162,15 +162,20 @@ void WorldState::collectAndDispatch() {
       f.point.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
       f.point.normal = flip ? -normal : normal;
       f.point.separation = pt.getDistance();
-      f.order = static_cast<uint32_t>(found.size() - 1);
     }
   }
-  std::sort(found.begin(), found.end(), [](const FoundPoint& x, const FoundPoint& y) {
-    return x.key < y.key || (x.key == y.key && x.order < y.order);
+  // In key order, manifold order within a key; the points themselves stay put.
+  foundOrder.resize(found.size());
+  for (uint32_t i = 0; i < foundOrder.size(); ++i) foundOrder[i] = i;
+  std::sort(foundOrder.begin(), foundOrder.end(), [this](uint32_t x, uint32_t y) {
+    const PairKey& kx = found[x].key;
+    const PairKey& ky = found[y].key;
+    return kx < ky || (kx == ky && x < y);
   });
   nowTouching.clear();
   contacts.clear();
-  for (const FoundPoint& f : found) {
+  for (const uint32_t index : foundOrder) {
+    const FoundPoint& f = found[index];
     if (nowTouching.empty() || nowTouching.back().key != f.key)
       nowTouching.push_back({f.key, f.a, f.b, static_cast<uint32_t>(contacts.size()), 0});
     if (!f.key.trigger) {
