@@ -643,17 +643,6 @@ void WorldState::syncFromTransforms() {
 }
 
 void WorldState::afterStep(float dt) {
-  for (Rigidbody* rb : bodies) {
-    BodyState& bs = Access::state(*rb);
-    if (!bs.inWorld || rb->isKinematic() || !bs.body->isActive()) continue;
-    btRigidBody& b = *bs.body;
-    btVector3 v = b.getLinearVelocity() * std::max(0.f, 1.f - rb->drag() * dt);
-    btVector3 w = b.getAngularVelocity() * std::max(0.f, 1.f - rb->angularDrag() * dt);
-    const btScalar speed = w.length();
-    if (speed > rb->maxAngularVelocity()) w *= rb->maxAngularVelocity() / speed;
-    b.setLinearVelocity(v * b.getLinearFactor());
-    b.setAngularVelocity(w * b.getAngularFactor());
-  }
   if (writeOrderDirty) {
     writeOrder = bodies;
     std::stable_sort(writeOrder.begin(), writeOrder.end(), [](Rigidbody* x, Rigidbody* y) {
@@ -673,21 +662,30 @@ void WorldState::afterStep(float dt) {
     writtenRotation.resize(n);
     writeOrderDirty = false;
   }
-  // Parents first, so no later write moves a body already written: a written
-  // body's own version is the newest in its chain, and stays its pose version.
-  // A body under a body written just before takes its parent's world rotation
-  // from that write instead of walking the chain again.
+  // One pass over the moving bodies: drag and the spin limit (each body's
+  // own), then the pose written back. Parents first, so no later write moves
+  // a body already written: a written body's own version is the newest in its
+  // chain, and stays its pose version. A body under a body written just
+  // before takes its parent's world rotation from that write instead of
+  // walking the chain again.
   written.assign(writeOrder.size(), 0);
   bool restingBodies = false;
   for (size_t i = 0; i < writeOrder.size(); ++i) {
     Rigidbody* rb = writeOrder[i];
     BodyState& bs = Access::state(*rb);
     if (!bs.inWorld || rb->isKinematic()) continue;
-    if (!bs.body->isActive()) {
+    btRigidBody& b = *bs.body;
+    if (!b.isActive()) {
       restingBodies = true;
       continue;
     }
-    const btTransform pose = bs.body->getWorldTransform() * bs.principalInverse;
+    btVector3 v = b.getLinearVelocity() * std::max(0.f, 1.f - rb->drag() * dt);
+    btVector3 w = b.getAngularVelocity() * std::max(0.f, 1.f - rb->angularDrag() * dt);
+    const btScalar speed = w.length();
+    if (speed > rb->maxAngularVelocity()) w *= rb->maxAngularVelocity() / speed;
+    b.setLinearVelocity(v * b.getLinearFactor());
+    b.setAngularVelocity(w * b.getAngularFactor());
+    const btTransform pose = b.getWorldTransform() * bs.principalInverse;
     Transform& t = rb->transform();
     const int up = writeParent[i];
     Quaternion parentRotation = Quaternion::identity();
