@@ -738,6 +738,13 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::stepPhysics(float dt) {
+  if (!keepTimes_) {
+    s_->syncFromTransforms();
+    s_->world.stepSimulation(dt, 1, dt);
+    s_->afterStep(dt);
+    s_->collectAndDispatch();
+    return;
+  }
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   s_->syncFromTransforms();
