@@ -199,11 +199,11 @@ TEST_F(RideEndings, ThePauseDuringAPendingFailureHoldsThePanelUntilResume) {
 }
 
 TEST_F(RideEndings, EveryRideStartsWithNormalGravity) {
-  // Snow stage 2 has a low-gravity volume at x 116, on a ramp up at y -3.5.
+  // Snow stage 5 opens with a low-gravity cave from x 22; its kicker at x 25 is 0.5 m up.
   for (const char* way : {"restart", "home"}) {
     SCOPED_TRACE(way);
-    start("Snow", 2);
-    moveBike({116, -3.3f, 0});
+    start("Snow", 5);
+    moveBike({25, 0.8f, 0});
     ride(0.3f);
     PhysicsWorld& physics = *engine().system<PhysicsWorld>();
     ASSERT_EQ(physics.gravity().y, -5) << "inside the cave";
@@ -230,7 +230,7 @@ TEST_F(RideEndings, TheTimedClockRunsWhileTheControlsAreHiddenAndOnACarrier) {
 
   // The Island's ferry on stage 3: boarded from the quay, across, and off.
   start("Marine", 3, 1);
-  moveBike({100, 1.3f, 0});
+  moveBike({56, 1.3f, 0});
   ride(4, true);
   ASSERT_FALSE(shown(gm().HUDPanel)) << "on board";
   before = clockSeconds();

@@ -1,7 +1,10 @@
 // proofsearch: finds a finishing input sequence for a stage, headless, and
 // writes it as the stage's proof (assets/stages/proofs/<Env>-<NN>.json).
 //
-// The search rides the stage once, segment by segment. At each segment every
+// The search rides the stage once, segment by segment. At each segment the
+// throttle is tried first, with its follow-up and look-ahead; when that rides
+// on safely it is taken without trying the others (most of a stage is ridden
+// so). Otherwise, and whenever the search backs up into such a segment, every
 // candidate control (throttle, throttle with a lean, a jump, braking, rolling)
 // is tried from the ride's current state in a forked copy of this process,
 // each followed by a few follow-up segments and a look-ahead (the throttle
@@ -13,10 +16,14 @@
 // starts again with other segment lengths and fewer follow-ups.
 //
 //   proofsearch --env Marine --stage 3 [--threads N] [--budget SECONDS]
-//   proofsearch --all [--threads N] [--budget SECONDS] [--missing | --stale]
+//   proofsearch --all [--env ENV...] [--jobs N] [--threads N] [--budget SECONDS]
+//               [--missing | --stale]
 //
 // --missing skips stages that have a proof file; --stale also skips those
 // whose proof was made for the stage's present data and this physics version.
+// With --all, --env (repeatable) keeps only those environments' stages and
+// --jobs searches that many stages at once, each in a process of its own
+// (every one of them forking up to --threads rides).
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +54,9 @@ namespace rr {
 namespace {
 
 constexpr int kLookAheadSteps = 60;     // 1.2 s of look-ahead after the follow-up
+constexpr int kThrottleLookAheadSteps = 150;  // 3 s when the throttle is tried alone
+constexpr size_t kDeadEndSegments = 12;  // a ride that made no headway in this many segments …
+constexpr float kDeadEndDistance = 12.0f;  // … of this many metres is at a dead end
 constexpr int kStallSteps = 50;         // the look-ahead's last second …
 constexpr float kStallDistance = 0.5f;  // … must move the bike this far forwards
 constexpr float kPitDepth = 1.5f;       // metres below a gap's lower edge: fallen in
@@ -68,14 +78,19 @@ constexpr FollowUp kFollowUps[] = {{"T", "T"},  {"-", "-"}, {"TL", "T"},
                                    {"TF", "T"}, {"L", "T"}, {"F", "T"}};
 
 // One way of searching. The search tries them in turn, moving on when one
-// makes no headway for kStuckSeconds.
+// makes no headway for its stuckSeconds.
 struct Strategy {
   int segmentSteps;  // steps of one segment
   size_t followUps;  // how many of kFollowUps are tried after each candidate
+  bool throttleFirst = false;  // take the throttle untried by the others while it rides on
+  double stuckSeconds = 30;    // given up after this long without headway
 };
-constexpr Strategy kStrategies[] = {
-    {25, std::size(kFollowUps)}, {25, 2}, {15, 4}, {40, 2}, {10, 2}};
-constexpr double kStuckSeconds = 30;
+constexpr Strategy kStrategies[] = {{25, std::size(kFollowUps), true, 12},
+                                    {25, std::size(kFollowUps)},
+                                    {25, 2},
+                                    {15, 4},
+                                    {40, 2},
+                                    {10, 2}};
 Strategy gStrategy = kStrategies[0];
 
 StepInput inputOf(std::string_view letters, bool first) {
@@ -97,6 +112,8 @@ struct Options {
   bool missing = false;
   bool stale = false;
   bool verbose = false;
+  std::vector<std::string> envs;  // with --all: only these environments
+  int jobs = 1;                   // stages searched at once
   int threads = 2;
   double budget = 120;  // seconds of searching per stage
 };
@@ -140,15 +157,16 @@ bool fellIn(const RideRun& run) {
 }
 
 // Rides `segment` and then the look-ahead; the higher the better.
-double score(RideRun& run, const std::vector<StepInput>& segment, std::string_view lookAhead) {
+double score(RideRun& run, const std::vector<StepInput>& segment, std::string_view lookAhead,
+             int lookAheadSteps = kLookAheadSteps) {
   const int start = run.steps();
   for (const StepInput& in : segment) {
     if (run.over()) break;
     run.step(in);
   }
   float xBefore = run.bikePosition().x;
-  for (int i = 0; i < kLookAheadSteps && !run.over(); ++i) {
-    if (i == kLookAheadSteps - kStallSteps) xBefore = run.bikePosition().x;
+  for (int i = 0; i < lookAheadSteps && !run.over(); ++i) {
+    if (i == lookAheadSteps - kStallSteps) xBefore = run.bikePosition().x;
     run.step(inputOf(lookAhead, false));
   }
   if (run.finished()) return kFinishScore - run.finishStep();
@@ -223,10 +241,41 @@ std::vector<double> scoreCandidates(RideRun& run, int threads) {
 struct Level {
   std::vector<size_t> order;  // the candidates that survived, best first
   size_t taken = 0;           // the one ridden
+  bool tried = true;          // false: only the throttle was tried (it rode on safely)
+  float x = 0;                // the bike's x where the segment began
 };
 
+constexpr size_t kThrottle = 0;  // kCandidates[0], tried first at every segment
+
+// The throttle alone from the ride's current state: its segment, the
+// throttle follow-up and its look-ahead, in a forked copy.
+bool throttleRidesOn(RideRun& run) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  std::vector<StepInput> segment = segmentOf(kCandidates[kThrottle].letters);
+  for (const StepInput& in : segmentOf(kFollowUps[0].letters)) segment.push_back(in);
+  std::cout.flush();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const double value = score(run, segment, kFollowUps[0].lookAhead, kThrottleLookAheadSteps);
+    [[maybe_unused]] ssize_t w = write(fds[1], &value, sizeof value);
+    _exit(0);
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return false;
+  }
+  double value = -1e9;
+  if (read(fds[0], &value, sizeof value) != static_cast<ssize_t>(sizeof value)) value = -1e9;
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return value > -kCrashPenalty / 2;
+}
+
 // One strategy's search, until it finds a finish, runs out of `budget`
-// seconds or makes no headway for kStuckSeconds.
+// seconds or makes no headway for the strategy's stuckSeconds.
 std::optional<std::vector<StepInput>> searchWith(const RideSetup& setup, const Options& options,
                                                  double budget) {
   const auto began = std::chrono::steady_clock::now();
@@ -260,21 +309,85 @@ std::optional<std::vector<StepInput>> searchWith(const RideSetup& setup, const O
   const auto mostSteps =
       static_cast<size_t>((limit.minutes * 60 + limit.seconds) / Time::kFixedStep);
   double lastReport = 0;
+  const auto report = [&] {
+    if (elapsed() - lastReport <= 2) return;
+    lastReport = elapsed();
+    std::printf("  %s-%02d: %5.1f s ridden, x %.1f, %.0f s searched\n", setup.environment.c_str(),
+                setup.stage, static_cast<double>(inputs.size()) * Time::kFixedStep,
+                static_cast<double>(run->bikePosition().x), elapsed());
+    std::fflush(stdout);
+  };
+  // Drops segments from the end of the ride until one has a choice left,
+  // rides that choice and returns true; false when none is left.
+  const auto backUp = [&] {
+    const auto segment = static_cast<size_t>(gStrategy.segmentSteps);
+    for (;;) {
+      while (!levels.empty() && levels.back().tried &&
+             levels.back().taken + 1 >= levels.back().order.size()) {
+        levels.pop_back();
+        inputs.resize(inputs.size() - segment);
+      }
+      if (levels.empty()) return false;
+      inputs.resize(inputs.size() - segment);
+      run.reset();
+      run = RideRun::start(setup, &error);
+      if (!run) return false;
+      for (const StepInput& in : inputs) run->step(in);
+      Level& back = levels.back();
+      if (!back.tried) {
+        const std::vector<double> all = scoreCandidates(*run, options.threads);
+        back.tried = true;
+        for (size_t i = 0; i < all.size(); ++i)
+          if (i != kThrottle && all[i] > -kCrashPenalty / 2) back.order.push_back(i);
+        std::stable_sort(back.order.begin() + 1, back.order.end(),
+                         [&](size_t x, size_t y) { return all[x] > all[y]; });
+        if (back.order.size() < 2) {
+          levels.pop_back();  // nothing else survives here either
+          continue;
+        }
+      }
+      ++back.taken;
+      ride(kCandidates[back.order[back.taken]]);
+      return true;
+    }
+  };
   float furthest = run->bikePosition().x;
   double furthestAt = 0;
   while (!run->finished() && elapsed() < budget) {
     if (run->bikePosition().x > furthest + 1) {
       furthest = run->bikePosition().x;
       furthestAt = elapsed();
-    } else if (elapsed() - furthestAt > kStuckSeconds) {
+    } else if (elapsed() - furthestAt > gStrategy.stuckSeconds) {
       std::printf("  %s-%02d: no headway past x %.1f for %.0f s\n", setup.environment.c_str(),
-                  setup.stage, static_cast<double>(furthest), kStuckSeconds);
+                  setup.stage, static_cast<double>(furthest), gStrategy.stuckSeconds);
       break;
+    }
+    // Stopped for good (held at a wall, sunk on a ledge): back up.
+    if (levels.size() >= kDeadEndSegments &&
+        run->bikePosition().x - levels[levels.size() - kDeadEndSegments].x < kDeadEndDistance) {
+      if (options.verbose)
+        std::printf("    %6.2f s x %6.1f: no headway, backing up\n",
+                    static_cast<double>(inputs.size()) * Time::kFixedStep,
+                    static_cast<double>(run->bikePosition().x));
+      if (!backUp()) break;
+      continue;
+    }
+    const bool inTime = inputs.size() < mostSteps;
+    if (inTime && gStrategy.throttleFirst && throttleRidesOn(*run)) {
+      Level level;
+      level.x = run->bikePosition().x;
+      level.order = {kThrottle};
+      level.tried = false;
+      levels.push_back(level);
+      ride(kCandidates[kThrottle]);
+      report();
+      continue;
     }
     // Past the time limit nothing survives: the search backs up.
     const std::vector<double> scores =
-        inputs.size() < mostSteps ? scoreCandidates(*run, options.threads) : std::vector<double>{};
+        inTime ? scoreCandidates(*run, options.threads) : std::vector<double>{};
     Level level;
+    level.x = run->bikePosition().x;
     for (size_t i = 0; i < scores.size(); ++i)
       if (scores[i] > -kCrashPenalty / 2) level.order.push_back(i);
     std::stable_sort(level.order.begin(), level.order.end(),
@@ -290,28 +403,11 @@ std::optional<std::vector<StepInput>> searchWith(const RideSetup& setup, const O
       levels.push_back(level);
       ride(kCandidates[level.order.front()]);
     } else {
-      // Nothing survives from here: back up to the last segment with another choice.
-      while (!levels.empty() && levels.back().taken + 1 >= levels.back().order.size()) {
-        levels.pop_back();
-        inputs.resize(inputs.size() - static_cast<size_t>(gStrategy.segmentSteps));
-      }
-      if (levels.empty()) break;
-      inputs.resize(inputs.size() - static_cast<size_t>(gStrategy.segmentSteps));
-      Level& back = levels.back();
-      ++back.taken;
-      run.reset();
-      run = RideRun::start(setup, &error);
-      if (!run) break;
-      for (const StepInput& in : inputs) run->step(in);
-      ride(kCandidates[back.order[back.taken]]);
+      // Nothing survives from here: back up to the last segment with another
+      // choice; a segment where only the throttle was tried gets its others.
+      if (!backUp()) break;
     }
-    if (elapsed() - lastReport > 2) {
-      lastReport = elapsed();
-      std::printf("  %s-%02d: %5.1f s ridden, x %.1f, %.0f s searched\n", setup.environment.c_str(),
-                  setup.stage, static_cast<double>(inputs.size()) * Time::kFixedStep,
-                  static_cast<double>(run->bikePosition().x), elapsed());
-      std::fflush(stdout);
-    }
+    report();
   }
   if (run && run->finished()) return inputs;
   return std::nullopt;
@@ -325,8 +421,9 @@ std::optional<std::vector<StepInput>> search(const RideSetup& setup, const Optio
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (left <= 0) break;
     gStrategy = strategy;
-    std::printf("  %s-%02d: segments of %d steps, %zu follow-ups\n", setup.environment.c_str(),
-                setup.stage, strategy.segmentSteps, strategy.followUps);
+    std::printf("  %s-%02d: segments of %d steps, %zu follow-ups%s\n", setup.environment.c_str(),
+                setup.stage, strategy.segmentSteps, strategy.followUps,
+                strategy.throttleFirst ? ", the throttle first" : "");
     if (auto found = searchWith(setup, options, left)) return found;
   }
   return std::nullopt;
@@ -381,8 +478,8 @@ bool isStale(const StageRef& stage, const std::filesystem::path& file) {
 int usage(const char* what) {
   std::cerr
       << "proofsearch: " << what
-      << "\nusage: proofsearch (--env ENV --stage N | --all [--missing | --stale]) [--threads N] "
-         "[--budget SECONDS] [--assets DIR]\n";
+      << "\nusage: proofsearch (--env ENV --stage N | --all [--env ENV]... [--missing | --stale] "
+         "[--jobs N]) [--threads N] [--budget SECONDS] [--assets DIR] [--verbose]\n";
   return 2;
 }
 
@@ -392,7 +489,9 @@ int run(int argc, char** argv) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
     if (a == "--env" && more)
-      o.env = argv[++i];
+      o.envs.push_back(o.env = argv[++i]);
+    else if (a == "--jobs" && more)
+      o.jobs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--stage" && more)
       o.stage = std::atoi(argv[++i]);
     else if (a == "--threads" && more)
@@ -421,20 +520,56 @@ int run(int argc, char** argv) {
     if (o.env.empty() || o.stage < 0) return usage("name a stage (--env ENV --stage N) or --all");
     targets.push_back({o.env, o.stage});
   }
-  int failures = 0;
-  for (const StageRef& t : targets) {
+  if (o.all && !o.envs.empty())
+    std::erase_if(targets, [&](const StageRef& t) {
+      return std::find(o.envs.begin(), o.envs.end(), t.environment) == o.envs.end();
+    });
+  std::erase_if(targets, [&](const StageRef& t) {
     const std::filesystem::path file = proofPath(t);
-    if (o.missing && std::filesystem::exists(file)) continue;
-    if (o.stale && !isStale(t, file)) continue;
+    return (o.missing && std::filesystem::exists(file)) || (o.stale && !isStale(t, file));
+  });
+  // Searches one stage and writes its proof; false when none was found.
+  const auto searchOne = [&](const StageRef& t) {
     std::printf("%s-%02d: searching (budget %.0f s, %d threads)\n", t.environment.c_str(), t.stage,
                 o.budget, o.threads);
     std::fflush(stdout);
     const RideSetup setup{t.environment, t.stage, 0};
     std::optional<std::vector<StepInput>> found = search(setup, o);
-    if (!found || !writeProof(setup, std::move(*found), file)) {
-      std::printf("%s-%02d: no finishing sequence found\n", t.environment.c_str(), t.stage);
-      ++failures;
+    const bool ok = found && writeProof(setup, std::move(*found), proofPath(t));
+    if (!ok) std::printf("%s-%02d: no finishing sequence found\n", t.environment.c_str(), t.stage);
+    std::fflush(stdout);
+    return ok;
+  };
+  int failures = 0;
+  if (o.jobs <= 1) {
+    for (const StageRef& t : targets)
+      if (!searchOne(t)) ++failures;
+    return failures ? 1 : 0;
+  }
+  // Several stages at once, each searched in a child process.
+  std::vector<pid_t> running;
+  const auto reapOne = [&] {
+    int status = 0;
+    const pid_t done = waitpid(-1, &status, 0);
+    if (done <= 0) return false;
+    std::erase(running, done);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+    return true;
+  };
+  for (const StageRef& t : targets) {
+    while (static_cast<int>(running.size()) >= o.jobs && reapOne()) {
     }
+    std::cout.flush();
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(searchOne(t) ? 0 : 1);
+    if (pid < 0) {
+      if (!searchOne(t)) ++failures;
+      continue;
+    }
+    running.push_back(pid);
+  }
+  while (!running.empty() && reapOne()) {
   }
   return failures ? 1 : 0;
 }
