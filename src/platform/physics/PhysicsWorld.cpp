@@ -669,6 +669,11 @@ void WorldState::afterStep(float dt) {
   // before takes its parent's world rotation from that write instead of
   // walking the chain again.
   written.assign(writeOrder.size(), 0);
+  // Bodies side by side under one other object (a stage's props) read its
+  // rotation once while its pose version stands.
+  const Transform* lastParent = nullptr;
+  uint64_t lastParentVersion = 0;
+  Quaternion lastParentRotation = Quaternion::identity();
   bool restingBodies = false;
   for (size_t i = 0; i < writeOrder.size(); ++i) {
     Rigidbody* rb = writeOrder[i];
@@ -692,8 +697,15 @@ void WorldState::afterStep(float dt) {
     if (up >= 0 && written[static_cast<size_t>(up)] &&
         t.parent() == &writeOrder[static_cast<size_t>(up)]->transform())
       parentRotation = writtenRotation[static_cast<size_t>(up)];
-    else if (t.parent())
-      parentRotation = t.parent()->rotation();
+    else if (const Transform* parent = t.parent()) {
+      const uint64_t version = parent->poseVersion();
+      if (parent != lastParent || version != lastParentVersion) {
+        lastParent = parent;
+        lastParentVersion = version;
+        lastParentRotation = parent->rotation();
+      }
+      parentRotation = lastParentRotation;
+    }
     const Quaternion rotation =
         t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()), parentRotation);
     if (writeHasChild[i]) {
