@@ -47,4 +47,4 @@ def backdrop(s, d=0):
     """Far hills and clouds behind the next stretch; no track of its own."""
     for k in range(3):
         s.prop("hill", s.x + 20 + 45 * k, 34 + 6 * (k % 2), 1.6 + 0.3 * k)
-        s.prop("cloud", s.x + 5 + 50 * k, 40, 1.2, y=s.plain + 16 + 3 * (k % 2))
+        s.prop("cloud", s.x + 5 + 50 * k, 45, 1.2, y=s.plain + 8 + 2 * (k % 2))
