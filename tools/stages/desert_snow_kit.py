@@ -14,6 +14,7 @@ not, each one asking for a technique:
   steep_kicker         a short steep kicker: the bike pitches up, lean forward to land
   mesa                 a steep climb onto a table with a deep drop after it
   block                a short steep block: hop onto it, lean down off it
+  brake_drop           a pit, then a drop onto a short deck under a low lintel: brake so the bike comes off the drop slowly
 
 Hazards are laid out with a run-up before them (the bike's speed back up)
 and a landing flat after them, so a stage reads as: ride, hazard, breathe.
@@ -387,7 +388,7 @@ def brake_drop(s, d, color="#6e6258", headway=16.0):
     """A pit to jump, then `headway` metres on to a 3.5 m drop onto a short
     deck with a low stone lintel over its far end. A bike that comes off the
     lip at speed flies into the lintel's face; one that
-    braked hard after the pit drops onto the deck and rides on under it.
+    braked hard (before or after the pit) drops onto the deck and rides on under it.
     Letting the throttle go is not enough: coasting loses speed nearly as fast
     as braking at first, but only the brake all but stops the bike in the
     headway. Measured on a test stage of this piece alone: with 16 m the
