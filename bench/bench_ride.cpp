@@ -74,6 +74,7 @@ void BM_RidePhysicsTickVsItsBulletStep(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto ride = std::make_unique<Ride>();
+    ride->physics.setKeepStepTimes(true);
     state.ResumeTiming();
     for (int i = 0; i < kFramesPerRun; ++i) ride->engine.frame(kFrame);
     const PhysicsWorld::StepTimes& t = ride->physics.stepTimes();

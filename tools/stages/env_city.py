@@ -6,6 +6,7 @@ the city's showpiece: tunnels, lifts between the rooftops and the
 helicopter."""
 import stage_curve as c
 import make_stages as kit
+import old_kinds as old
 
 NAMES = ["Downtown Cruise", "Rooftop Gaps", "Rush Hour"] + kit.NAMES["City"]
 SCENERY = ["building", "lamp", "building", "tower", "lamp"]
@@ -38,9 +39,9 @@ PLANS = {
     1: ([c.prompt("tilt"), STEEP, c.tube, c.prompt("tilt"), STEEP], [c.bumps, c.hill]),
     2: ([c.prompt("jump", "TAP JUMP BEFORE THE GAP"), J, c.prompt("jump"), K, c.bumps, J],
         [c.bumps, c.hill]),
-    3: ([B, c.tube, B], [c.bumps, c.hill]),
-    4: ([J, lift_up, J], [c.bumps, lift_down]),
-    5: ([D, c.drums, c.gate, B], [c.hill, c.bumps]),
+    3: ([B, c.tube, old.banner, B], [c.bumps, c.hill]),
+    4: ([J, lift_up, old.zoom_jump, J], [c.bumps, lift_down]),
+    5: ([D, c.drums, c.gate, old.tailwind, B], [c.hill, c.bumps]),
     6: ([K, c.tube, J], [c.bumps, c.hill]),
     7: ([R, lift_up, B], [c.hill, lift_down]),
     8: ([S, c.crate, J], [c.bumps, c.tube]),

@@ -4,6 +4,7 @@ has hazards the throttle alone does not get over, from 10 on of two kinds
 or more, and the stages grow from about 17 s to about 50 s."""
 import desert_snow_kit as ds
 import make_stages as kit
+import old_kinds as old
 from desert_snow_kit import (brake_drop, throttle_prompt, lean_prompt, jump_prompt, drone, gate, spinner,
                              bar, block, canyon, checkpoint, cruise, descent, drop, dunes,
                              falling_drums, far_view, headwind, kicker_gap, ledge, long_pit, mesa,
@@ -25,7 +26,7 @@ PLANS = {
     1: [lean_prompt, steep_kicker, checkpoint, dunes, steep_kicker],
     2: [dunes, jump_prompt, pit, checkpoint, pit, kicker_gap],
     3: [dunes, pit, checkpoint, tnt, pit],
-    4: [whoops, dunes, checkpoint, steep_kicker, ledge],
+    4: [whoops, dunes, checkpoint, old.side_lift, steep_kicker, ledge],
     5: [bar, dunes, checkpoint, pit, stones],
     6: [slush, kicker_gap, checkpoint, tnt, step],
     7: [block, rolling, checkpoint, ledge, dunes],

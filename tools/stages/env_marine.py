@@ -5,6 +5,7 @@ ferries, the jungle updrafts and the bridges over the lagoon. Stage 20 is
 the island's showpiece: ferry after ferry and the updrafts between them."""
 import stage_curve as c
 import make_stages as kit
+import old_kinds as old
 
 NAMES = ["Beach Warm-Up", "Lagoon Hop", "Reef Run"] + kit.NAMES["Marine"]
 SCENERY = ["palm", "hut", "palm", "flag", "palm", "boat"]
@@ -18,10 +19,10 @@ PLANS = {
     1: ([c.hill, c.prompt("tilt"), D, c.bumps, c.prompt("tilt"), D], [c.bumps, c.hill]),
     2: ([c.prompt("jump", "TAP JUMP BEFORE THE GAP"), J, c.prompt("jump"), K, c.bumps, J],
         [c.bumps, c.hill]),
-    3: ([B, c.ferry, B], [c.bumps, c.hill]),
-    4: ([J, c.jungle_updraft, J], [c.bumps, c.ferry]),
-    5: ([D, c.bridge, B], [c.hill, c.bumps]),
-    6: ([K, c.ferry, J], [c.bumps, c.hill]),
+    3: ([B, c.ferry, old.ball, B], [c.bumps, c.hill]),
+    4: ([J, c.jungle_updraft, old.gust, J], [c.bumps, c.ferry]),
+    5: ([D, c.bridge, old.platform, B], [c.hill, c.bumps]),
+    6: ([K, old.backdrop, c.ferry, J], [c.bumps, c.hill]),
     7: ([R, c.jungle_updraft, B], [c.hill, c.ferry]),
     8: ([S, c.look_ahead, c.bridge, c.look_at_bike, J], [c.bumps, c.hill]),
     9: ([B, K, c.ferry, D], [c.bumps, c.jungle_updraft]),

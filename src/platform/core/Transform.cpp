@@ -147,6 +147,20 @@ void Transform::setPositionAndRotation(Vector3 p, Quaternion q) {
   setRotation(q);
 }
 
+Quaternion Transform::setPositionAndRotation(Vector3 p, Quaternion q, Quaternion parentRotation) {
+  q = q.normalized();
+  if (!parent_) {
+    localPosition_ = p;
+    localRotation_ = q;
+    touch();
+    return q;
+  }
+  localPosition_ = parent_->inverseTransformPoint(p);
+  localRotation_ = (parentRotation.inverse() * q).normalized();
+  touch();
+  return (parentRotation * localRotation_).normalized();
+}
+
 Vector3 Transform::lossyScale() const {
   return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_;
 }

@@ -58,6 +58,11 @@ class Transform {
   void setEulerAngles(Vector3 deg) { setRotation(Quaternion::euler(deg)); }
   Vector3 lossyScale() const;
   void setPositionAndRotation(Vector3 p, Quaternion q);
+  // The same for a caller that holds the parent's world rotation already
+  // (exactly what parent()->rotation() gives); returns the new world rotation,
+  // exactly what rotation() would give. Writes a chain of poses, parents
+  // first, without walking each chain for every link.
+  Quaternion setPositionAndRotation(Vector3 p, Quaternion q, Quaternion parentRotation);
 
   Vector3 forward() const { return rotation() * Vector3::forward(); }
   Vector3 right() const { return rotation() * Vector3::right(); }

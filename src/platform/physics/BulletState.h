@@ -104,13 +104,12 @@ struct TouchingPair {
   uint32_t firstContact = 0, contactCount = 0;  // in WorldState::contacts, this step only
 };
 
-// One contact point as the collection pass finds it, before sorting.
+// One contact point as the collection pass finds it (in manifold order).
 struct FoundPoint {
   PairKey key;
   Collider* a;
   Collider* b;
   ContactPoint point;  // as seen by a (the normal points towards a)
-  uint32_t order;      // as found, to keep manifold order within a pair
 };
 
 enum class Phase { kEnter, kStay, kExit };
@@ -154,10 +153,18 @@ struct WorldState {
   size_t colliders = 0;               // registered, with a shape or not
   std::vector<Joint*> joints;         // registration order
   std::vector<Rigidbody*> writeOrder; // dynamic and kinematic bodies, parents first
+  // Per write-order entry: the entry whose object is its parent (-1: none), and
+  // whether some entry's parent is its object.
+  std::vector<int> writeParent;
+  std::vector<char> writeHasChild;
+  // Scratch of the write-back: the world rotation each entry was written with.
+  std::vector<Quaternion> writtenRotation;
+  std::vector<char> written;
   bool writeOrderDirty = true;
   std::vector<TouchingPair> touching;  // after the last step, sorted by key
   // Scratch of the event pass, kept to reuse their memory.
   std::vector<FoundPoint> found;
+  std::vector<uint32_t> foundOrder;  // indices into found, sorted
   std::vector<TouchingPair> nowTouching;
   std::vector<ContactPoint> contacts;
   std::vector<PairEvent> events;

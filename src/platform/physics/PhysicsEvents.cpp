@@ -136,28 +136,46 @@ void WorldState::collectAndDispatch() {
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-    for (int i = 0; i < manifold->getNumContacts(); ++i) {
+    const int points = manifold->getNumContacts();
+    if (points == 0) continue;
+    // A standalone collider is the same for every point; a body's part is
+    // looked up per point.
+    const btCollisionObject* o0 = manifold->getBody0();
+    const btCollisionObject* o1 = manifold->getBody1();
+    Collider* const whole0 =
+        o0->getUserIndex() == kColliderObject ? static_cast<Collider*>(o0->getUserPointer()) : nullptr;
+    Collider* const whole1 =
+        o1->getUserIndex() == kColliderObject ? static_cast<Collider*>(o1->getUserPointer()) : nullptr;
+    for (int i = 0; i < points; ++i) {
       const btManifoldPoint& pt = manifold->getContactPoint(i);
       if (pt.getDistance() > PhysicsWorld::kTouchDistance) continue;
-      Collider* c0 = resolve(manifold->getBody0(), pt.m_index0);
-      Collider* c1 = resolve(manifold->getBody1(), pt.m_index1);
+      Collider* c0 = whole0 ? whole0 : resolve(o0, pt.m_index0);
+      Collider* c1 = whole1 ? whole1 : resolve(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
-      const bool flip = c0->serial() > c1->serial();
-      Collider* a = flip ? c1 : c0;
-      Collider* b = flip ? c0 : c1;
+      const uint64_t s0 = c0->serial(), s1 = c1->serial();
+      const bool flip = s0 > s1;
       const Vector3 normal = fromBt(pt.m_normalWorldOnB);  // from body 1 towards body 0
-      found.push_back({PairKey{a->serial(), b->serial(), c0->isTrigger() || c1->isTrigger()}, a, b,
-                       {fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
-                        flip ? -normal : normal, pt.getDistance()},
-                       static_cast<uint32_t>(found.size())});
+      FoundPoint& f = found.emplace_back();
+      f.key = PairKey{flip ? s1 : s0, flip ? s0 : s1, c0->isTrigger() || c1->isTrigger()};
+      f.a = flip ? c1 : c0;
+      f.b = flip ? c0 : c1;
+      f.point.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      f.point.normal = flip ? -normal : normal;
+      f.point.separation = pt.getDistance();
     }
   }
-  std::sort(found.begin(), found.end(), [](const FoundPoint& x, const FoundPoint& y) {
-    return x.key < y.key || (x.key == y.key && x.order < y.order);
+  // In key order, manifold order within a key; the points themselves stay put.
+  foundOrder.resize(found.size());
+  for (uint32_t i = 0; i < foundOrder.size(); ++i) foundOrder[i] = i;
+  std::sort(foundOrder.begin(), foundOrder.end(), [this](uint32_t x, uint32_t y) {
+    const PairKey& kx = found[x].key;
+    const PairKey& ky = found[y].key;
+    return kx < ky || (kx == ky && x < y);
   });
   nowTouching.clear();
   contacts.clear();
-  for (const FoundPoint& f : found) {
+  for (const uint32_t index : foundOrder) {
+    const FoundPoint& f = found[index];
     if (nowTouching.empty() || nowTouching.back().key != f.key)
       nowTouching.push_back({f.key, f.a, f.b, static_cast<uint32_t>(contacts.size()), 0});
     if (!f.key.trigger) {

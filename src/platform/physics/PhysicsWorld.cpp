@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/log/Log.h"
 #include "platform/physics/BulletState.h"
@@ -607,9 +608,18 @@ void WorldState::syncFromTransforms() {
     bs.preStepVelocity = b.getLinearVelocity();
   }
   std::vector<Collider*> rescaled;
+  // Scenery comes in runs of colliders under one parent: its pose version is
+  // read once per run (nothing in this loop moves a transform).
+  const Transform* lastParent = nullptr;
+  uint64_t lastParentVersion = 0;
   for (Collider* c : standalone) {
     ColliderState& cs = Access::state(*c);
-    const uint64_t v = c->transform().poseVersion();
+    const Transform& t = c->transform();
+    if (t.parent() != lastParent || !lastParent) {
+      lastParent = t.parent();
+      lastParentVersion = lastParent ? lastParent->poseVersion() : 0;
+    }
+    const uint64_t v = std::max(t.version(), lastParentVersion);
     if (v == cs.syncedVersion) continue;
     cs.syncedVersion = v;
     if (!approxEqual(absolute(c->transform().lossyScale()), cs.builtScale, 1e-5f)) {
@@ -633,37 +643,75 @@ void WorldState::syncFromTransforms() {
 }
 
 void WorldState::afterStep(float dt) {
-  for (Rigidbody* rb : bodies) {
+  if (writeOrderDirty) {
+    writeOrder = bodies;
+    std::stable_sort(writeOrder.begin(), writeOrder.end(), [](Rigidbody* x, Rigidbody* y) {
+      return depthOf(x->transform()) < depthOf(y->transform());
+    });
+    const size_t n = writeOrder.size();
+    writeParent.assign(n, -1);
+    writeHasChild.assign(n, 0);
+    std::unordered_map<const Transform*, int> entryOf;
+    for (size_t i = 0; i < n; ++i) entryOf.emplace(&writeOrder[i]->transform(), static_cast<int>(i));
+    for (size_t i = 0; i < n; ++i) {
+      const auto it = entryOf.find(writeOrder[i]->transform().parent());
+      if (it == entryOf.end()) continue;
+      writeParent[i] = it->second;
+      writeHasChild[static_cast<size_t>(it->second)] = 1;
+    }
+    writtenRotation.resize(n);
+    writeOrderDirty = false;
+  }
+  // One pass over the moving bodies: drag and the spin limit (each body's
+  // own), then the pose written back. Parents first, so no later write moves
+  // a body already written: a written body's own version is the newest in its
+  // chain, and stays its pose version. A body under a body written just
+  // before takes its parent's world rotation from that write instead of
+  // walking the chain again.
+  written.assign(writeOrder.size(), 0);
+  // Bodies side by side under one other object (a stage's props) read its
+  // rotation once while its pose version stands.
+  const Transform* lastParent = nullptr;
+  uint64_t lastParentVersion = 0;
+  Quaternion lastParentRotation = Quaternion::identity();
+  bool restingBodies = false;
+  for (size_t i = 0; i < writeOrder.size(); ++i) {
+    Rigidbody* rb = writeOrder[i];
     BodyState& bs = Access::state(*rb);
-    if (!bs.inWorld || rb->isKinematic() || !bs.body->isActive()) continue;
+    if (!bs.inWorld || rb->isKinematic()) continue;
     btRigidBody& b = *bs.body;
+    if (!b.isActive()) {
+      restingBodies = true;
+      continue;
+    }
     btVector3 v = b.getLinearVelocity() * std::max(0.f, 1.f - rb->drag() * dt);
     btVector3 w = b.getAngularVelocity() * std::max(0.f, 1.f - rb->angularDrag() * dt);
     const btScalar speed = w.length();
     if (speed > rb->maxAngularVelocity()) w *= rb->maxAngularVelocity() / speed;
     b.setLinearVelocity(v * b.getLinearFactor());
     b.setAngularVelocity(w * b.getAngularFactor());
-  }
-  if (writeOrderDirty) {
-    writeOrder = bodies;
-    std::stable_sort(writeOrder.begin(), writeOrder.end(), [](Rigidbody* x, Rigidbody* y) {
-      return depthOf(x->transform()) < depthOf(y->transform());
-    });
-    writeOrderDirty = false;
-  }
-  // Parents first, so no later write moves a body already written: a written
-  // body's own version is the newest in its chain, and stays its pose version.
-  bool restingBodies = false;
-  for (Rigidbody* rb : writeOrder) {
-    BodyState& bs = Access::state(*rb);
-    if (!bs.inWorld || rb->isKinematic()) continue;
-    if (!bs.body->isActive()) {
-      restingBodies = true;
-      continue;
-    }
-    const btTransform pose = bs.body->getWorldTransform() * bs.principalInverse;
+    const btTransform pose = b.getWorldTransform() * bs.principalInverse;
     Transform& t = rb->transform();
-    t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
+    const int up = writeParent[i];
+    Quaternion parentRotation = Quaternion::identity();
+    if (up >= 0 && written[static_cast<size_t>(up)] &&
+        t.parent() == &writeOrder[static_cast<size_t>(up)]->transform())
+      parentRotation = writtenRotation[static_cast<size_t>(up)];
+    else if (const Transform* parent = t.parent()) {
+      const uint64_t version = parent->poseVersion();
+      if (parent != lastParent || version != lastParentVersion) {
+        lastParent = parent;
+        lastParentVersion = version;
+        lastParentRotation = parent->rotation();
+      }
+      parentRotation = lastParentRotation;
+    }
+    const Quaternion rotation =
+        t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()), parentRotation);
+    if (writeHasChild[i]) {
+      writtenRotation[i] = rotation;
+      written[i] = 1;
+    }
     bs.syncedVersion = t.version();
   }
   // A resting body under a written one has moved with it; that is no teleport.
@@ -702,6 +750,13 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::stepPhysics(float dt) {
+  if (!keepTimes_) {
+    s_->syncFromTransforms();
+    s_->world.stepSimulation(dt, 1, dt);
+    s_->afterStep(dt);
+    s_->collectAndDispatch();
+    return;
+  }
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   s_->syncFromTransforms();

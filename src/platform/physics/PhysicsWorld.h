@@ -79,13 +79,15 @@ class PhysicsWorld final : public EngineSystem, public WorldObserver {
   // Bullet. Game code never touches it.
   btDiscreteDynamicsWorld& bulletWorld();
 
-  // Where the physics steps' time went (wall clock, since the world was made):
-  // the whole of stepPhysics, and Bullet's own step within it. For benchmarks.
+  // Where the physics steps' time went (wall clock, since the times were
+  // switched on): the whole of stepPhysics, and Bullet's own step within it.
+  // For benchmarks; off by default, as reading the clock costs every step.
   struct StepTimes {
     double tickSeconds = 0;
     double bulletSeconds = 0;
     uint64_t steps = 0;
   };
+  void setKeepStepTimes(bool keep) { keepTimes_ = keep; }
   const StepTimes& stepTimes() const { return times_; }
 
   // Between two scenes the Bullet world is made anew (broadphase and its pair
@@ -102,6 +104,7 @@ class PhysicsWorld final : public EngineSystem, public WorldObserver {
   Engine& engine_;
   std::unique_ptr<physics_detail::WorldState> s_;
   StepTimes times_;
+  bool keepTimes_ = false;
 };
 
 }  // namespace rr

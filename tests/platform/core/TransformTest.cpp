@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "support/EngineFixture.h"
 
@@ -105,6 +108,51 @@ TEST_F(TransformTest, PoseVersionChangesWhenAnAncestorMoves) {
   Transform& other = world().create("O").transform();
   child.setParent(&other);
   EXPECT_GT(child.poseVersion(), moved);
+}
+
+// A chain written parents first with each parent's world rotation carried
+// down must leave every link exactly as the one-at-a-time write does.
+TEST_F(TransformTest, WritingWithTheParentsRotationMatchesThePlainWriteBitForBit) {
+  struct Case {
+    const char* name;
+    int links;       // written, the first one at the top
+    Vector3 scale;   // of every link
+  };
+  const Case cases[] = {
+      {"no parent", 1, {1, 1, 1}},
+      {"under a turned parent", 2, {1, 1, 1}},
+      {"four scaled links", 4, {2, 0.5f, 1.5f}},
+  };
+  const auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+  const auto chain = [&](const Case& c) {
+    std::vector<Transform*> links;
+    Transform* parent = nullptr;
+    for (int i = 0; i < c.links; ++i) {
+      const float f = static_cast<float>(i);
+      Transform& link = world().create("Link", parent).transform();
+      link.setLocalPosition({1.f + f, 0.3f, -0.7f});
+      link.setLocalRotation(Quaternion::euler(10.f * (f + 1), 37, -23));
+      link.setLocalScale(c.scale);
+      links.push_back(&link);
+      parent = &link;
+    }
+    return links;
+  };
+  for (const Case& c : cases) {
+    const std::vector<Transform*> plain = chain(c), carried = chain(c);
+    Quaternion parentRotation = Quaternion::identity();
+    for (size_t i = 0; i < plain.size(); ++i) {
+      const float f = static_cast<float>(i);
+      const Vector3 p{3.1f - f, 1.7f * f, 0.9f + f};
+      const Quaternion q = Quaternion::euler(71.f * f + 5, -40, 13.f * f);
+      plain[i]->setPositionAndRotation(p, q);
+      parentRotation = carried[i]->setPositionAndRotation(p, q, parentRotation);
+      EXPECT_TRUE(same(plain[i]->localPosition(), carried[i]->localPosition())) << c.name << ", link " << i;
+      EXPECT_TRUE(same(plain[i]->localRotation(), carried[i]->localRotation())) << c.name << ", link " << i;
+      EXPECT_TRUE(same(plain[i]->rotation(), parentRotation)) << c.name << ", link " << i;
+      EXPECT_TRUE(approxEqual(carried[i]->position(), p, 1e-4f)) << c.name << ", link " << i;
+    }
+  }
 }
 
 }  // namespace

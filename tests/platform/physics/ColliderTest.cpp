@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -150,6 +154,56 @@ TEST_F(ColliderTest, TriggerFlagSwitchedAtRunTimeTurnsAVolumeSolid) {
   zone.getComponent<BoxCollider>()->setTrigger(false);
   simulate(1.5);
   EXPECT_NEAR(b.transform().position().y, 1.0f, 0.02f);
+}
+
+// Scenery moved by code between steps, through any link of its chain: every
+// collider under the moved link is found at its new place, the others stay.
+TEST_F(ColliderTest, SceneryFollowsWhicheverLinkAboveItMoves) {
+  GameObject& grand = world().create("Grand");
+  GameObject& left = world().create("Left", &grand.transform());
+  GameObject& right = world().create("Right", &grand.transform());
+  struct Piece {
+    const char* name;
+    GameObject* parent;
+    float x;
+  };
+  const Piece pieces[] = {{"L1", &left, 0}, {"L2", &left, 3}, {"Alone", nullptr, 6},
+                          {"R1", &right, 9}, {"R2", &right, 12}};
+  std::vector<GameObject*> made;
+  for (const Piece& p : pieces) {
+    GameObject& o = world().create(p.name, p.parent ? &p.parent->transform() : nullptr);
+    o.transform().setPosition({p.x, 0, 0});
+    o.addComponent<BoxCollider>().setSize({1, 1, 1});
+    made.push_back(&o);
+  }
+  physicsSteps(1);
+  struct Move {
+    const char* name;
+    GameObject* moved;
+    std::vector<const char*> carried;
+  };
+  const Move moves[] = {{"the grandparent", &grand, {"L1", "L2", "R1", "R2"}},
+                        {"the left parent", &left, {"L1", "L2"}},
+                        {"the right parent", &right, {"R1", "R2"}},
+                        {"one collider", made[3], {"R1"}},
+                        {"the unparented collider", made[2], {"Alone"}}};
+  for (const Move& m : moves) {
+    std::map<std::string, float> heightBefore;
+    for (GameObject* o : made) heightBefore[o->name()] = o->transform().position().y;
+    m.moved->transform().translate({0, 2, 0}, Space::kWorld);
+    physicsSteps(1);
+    for (GameObject* o : made) {
+      const Vector3 at = o->transform().position();
+      const bool carried =
+          std::find_if(m.carried.begin(), m.carried.end(),
+                       [&](const char* n) { return o->name() == n; }) != m.carried.end();
+      EXPECT_NEAR(at.y, heightBefore[o->name()] + (carried ? 2.f : 0.f), 1e-4f) << m.name;
+      const auto hit = physics().raycast({at.x, 50, 0}, {0, -1, 0});  // top face, within its margin
+      ASSERT_TRUE(hit) << m.name << ": " << o->name();
+      EXPECT_EQ(hit->transform, &o->transform()) << m.name;
+      EXPECT_NEAR(hit->point.y, at.y + 0.5f, 0.02f) << m.name << ": " << o->name();
+    }
+  }
 }
 
 }  // namespace

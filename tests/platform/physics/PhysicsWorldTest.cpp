@@ -162,6 +162,23 @@ TEST_F(PhysicsWorldTest, SandboxBikeStandsOnItsWheelsAndRides) {
   EXPECT_NEAR(frame.position().z, 0, 1e-4f);  // frozen in z
 }
 
+// Step times are kept only while asked for.
+TEST_F(PhysicsWorldTest, StepTimesAreKeptOnlyWhileAskedFor) {
+  floor();
+  box({0, 3, 0});
+  physicsSteps(20);
+  EXPECT_EQ(physics().stepTimes().steps, 0u);
+  physics().setKeepStepTimes(true);
+  physicsSteps(20);
+  const PhysicsWorld::StepTimes& t = physics().stepTimes();
+  EXPECT_EQ(t.steps, 20u);
+  EXPECT_GT(t.tickSeconds, 0);
+  EXPECT_GE(t.tickSeconds, t.bulletSeconds);
+  physics().setKeepStepTimes(false);
+  physicsSteps(5);
+  EXPECT_EQ(physics().stepTimes().steps, 20u);
+}
+
 TEST_F(PhysicsWorldTest, GravityCanBeChangedAtRunTime) {
   EXPECT_EQ(physics().gravity(), Vector3(0, -9.81f, 0));
   GameObject& b = box({0, 5, 0});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -263,6 +264,49 @@ TEST_F(RigidbodyTest, BadInputIsLoggedWithTheObjectAndIgnored) {
   EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
   EXPECT_TRUE(std::isfinite(rb.velocity().magnitude()));
   EXPECT_GT(errors().size(), 7u);
+}
+
+// Bodies nested in bodies: after every step each moving one's object stands
+// where its body is, whichever link is held by code, also after the chain is
+// rearranged between steps.
+TEST_F(RigidbodyTest, NestedBodiesEachTakeTheirOwnPoseAfterEveryStep) {
+  struct Case {
+    const char* name;
+    int kinematic;  // index of the held link; -1: all move
+  };
+  const Case cases[] = {{"all moving", -1}, {"top held", 0}, {"middle held", 1}};
+  for (const Case& c : cases) {
+    std::vector<Rigidbody*> links;
+    Transform* parent = nullptr;
+    for (int i = 0; i < 3; ++i) {
+      const float f = static_cast<float>(i);
+      GameObject& o = box({2.f * f, 5 + f, 0}, Vector3::one(), 1, "Link");
+      o.transform().setParent(parent);
+      Rigidbody& rb = *o.getComponent<Rigidbody>();
+      rb.setUseGravity(false);
+      rb.setAngularDrag(0);
+      rb.setKinematic(i == c.kinematic);
+      if (i != c.kinematic) {
+        rb.setAngularVelocity({0.5f + f, 1.3f * f, -0.7f});
+        rb.setVelocity({0.2f * f, 0, 0.1f});
+      }
+      links.push_back(&rb);
+      parent = &o.transform();
+    }
+    for (int s = 0; s < 40; ++s) {
+      if (s == 20) links[2]->transform().setParent(&links[0]->transform());
+      physicsSteps(1);
+      for (size_t i = 0; i < links.size(); ++i) {
+        if (static_cast<int>(i) == c.kinematic) continue;  // follows its object at the next step
+        const Transform& t = links[i]->transform();
+        EXPECT_TRUE(approxEqual(t.position(), links[i]->position(), 1e-3f))
+            << c.name << ", link " << i << ", step " << s;
+        EXPECT_TRUE(approxEqual(t.rotation(), links[i]->rotation(), 1e-3f))
+            << c.name << ", link " << i << ", step " << s;
+      }
+    }
+    world().destroyImmediate(links[0]->gameObject());  // the whole chain
+  }
 }
 
 }  // namespace
