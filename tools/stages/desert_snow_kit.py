@@ -14,6 +14,7 @@ not, each one asking for a technique:
   steep_kicker         a short steep kicker: the bike pitches up, lean forward to land
   mesa                 a steep climb onto a table with a deep drop after it
   block                a short steep block: hop onto it, lean down off it
+  brake_drop           a pit, then a drop onto a short deck under a low lintel: brake so the bike comes off the drop slowly
 
 Hazards are laid out with a run-up before them (the bike's speed back up)
 and a landing flat after them, so a stage reads as: ride, hazard, breathe.
@@ -378,3 +379,34 @@ def lay_out(env, name, plain, pieces, d, scenery, near, sounds, index, length=0.
         for i, x in enumerate(range(-5, int(s.x), 33)):
             s.prop(kind, x, -5.5 - (i % 2), 0.6)
     return s.json()
+
+
+# ---------------------------------------------------------------------------
+# A piece that asks for the brake.
+
+def brake_drop(s, d, color="#6e6258", headway=16.0):
+    """A pit to jump, then `headway` metres on to a 3.5 m drop onto a short
+    deck with a low stone lintel over its far end. A bike that comes off the
+    lip at speed flies into the lintel's face; one that
+    braked hard (before or after the pit) drops onto the deck and rides on under it.
+    Letting the throttle go is not enough: coasting loses speed nearly as fast
+    as braking at first, but only the brake all but stops the bike in the
+    headway. Measured on a test stage of this piece alone: with 16 m the
+    search's ride brakes, and without its brake the same ride crashes; with
+    8, 12 or 20 m it found either no ride or one that only coasts. In a stage
+    the speed the bike brings differs; check that the proof's tech column has
+    a B and that the proof with its brakes taken out fails."""
+    s.run_up()
+    s.gap(6.8, 0.0)
+    s.flat(headway)
+    s.gap(1.0, -3.5)
+    deck = s.y
+    s.coin(s.x + 1.2, deck + 0.8)
+    s.flat(2.5)
+    clearance, top = 1.7, deck + 7.0
+    s.obstacles.append({"shape": "box", "at": [kit.r2(s.x + 4), kit.r2((deck + clearance + top) / 2), 0],
+                        "size": [8.0, kit.r2(top - deck - clearance), 8.0], "color": color})
+    s.flat(12, coins=1, coin_from=0.5)
+    s.landing()
+    _hazard(s)
+

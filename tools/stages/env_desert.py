@@ -5,7 +5,7 @@ or more, and the stages grow from about 17 s to about 50 s."""
 import desert_snow_kit as ds
 import make_stages as kit
 import old_kinds as old
-from desert_snow_kit import (throttle_prompt, lean_prompt, jump_prompt, drone, gate, spinner,
+from desert_snow_kit import (brake_drop, throttle_prompt, lean_prompt, jump_prompt, drone, gate, spinner,
                              bar, block, canyon, checkpoint, cruise, descent, drop, dunes,
                              falling_drums, far_view, headwind, kicker_gap, ledge, long_pit, mesa,
                              pit, punch, rise, rolling, slush, steep_kicker, step, stones, tnt,
@@ -33,7 +33,7 @@ PLANS = {
     8: [pit, falling_drums, checkpoint, whoops, bar],
     9: [tnt, mesa, gate, checkpoint, pit, ledge],
     10: [headwind, canyon, checkpoint, bar, whoops, tnt, pit],
-    11: [step, kicker_gap, checkpoint, falling_drums, bar, pit],
+    11: [step, kicker_gap, checkpoint, falling_drums, bar, brake_drop],
     12: [mesa, dunes, checkpoint, steep_kicker, ledge, rolling],
     13: [punch, long_pit, checkpoint, spinner, whoops, block, tnt],
     14: [stones, canyon, checkpoint, step, falling_drums, pit],

@@ -7,7 +7,7 @@ import functools
 
 import desert_snow_kit as ds
 import make_stages as kit
-from desert_snow_kit import (throttle_prompt, lean_prompt, jump_prompt, drone, gate, spinner,
+from desert_snow_kit import (brake_drop, throttle_prompt, lean_prompt, jump_prompt, drone, gate, spinner,
                              bar, block, canyon, checkpoint, cruise, descent, drop, dunes,
                              falling_crate, far_view, headwind, kicker_gap, ledge, long_pit, mesa,
                              pit, punch, rise, slush, steep_kicker, step, stones, whoops,
@@ -57,7 +57,7 @@ PLANS = {
     10: [stones, ice(canyon), checkpoint, log, step, whoops],
     11: [gravity_cave, step, checkpoint, ice(long_pit), ledge],
     12: [cable_up, mesa, gate, checkpoint, log, pit],
-    13: [punch, steep_kicker, checkpoint, spinner, whoops, ledge],
+    13: [punch, steep_kicker, checkpoint, spinner, whoops, functools.partial(brake_drop, headway=14), ledge],
     14: [tube, kicker_gap, checkpoint, step, ice(long_pit)],
     15: [block, log, checkpoint, canyon, ice(pit), downdraft],
     16: [slush, whoops, checkpoint, cable_car, ice(pit), step],
