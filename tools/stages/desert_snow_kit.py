@@ -141,20 +141,10 @@ def tnt(s, d):
     s.flat(24, coins=1)
 
 
-def stones(s, d):
-    kit.stones(s, d)
-
-
-def rolling(s, d):
-    kit.rolling(s, d)
-
-
-def falling_drums(s, d):
-    kit.falling_drums(s, d)
-
-
-def boost(s, d):
-    kit.boost(s, d)
+stones = kit.stones
+rolling = kit.rolling
+falling_drums = kit.falling_drums
+boost = kit.boost
 
 
 def slush(s, d):
@@ -305,8 +295,7 @@ def cable_car(s, d, rise=2.0, span=24.0, seconds=5.0):
     kit.carrier(s, d, "cableCar", rise=rise, span=span, seconds=seconds)
 
 
-def bridge(s, d):
-    kit.bridge(s, d)
+bridge = kit.bridge
 
 
 def punch(s, d):
@@ -315,24 +304,11 @@ def punch(s, d):
     s.flat(18)
 
 
-def banner(s, d):
-    kit.banner(s, d)
-
-
-def falling_crate(s, d):
-    kit.falling_crate(s, d)
-
-
-def headwind(s, d):
-    kit.headwind(s, d)
-
-
-def tailwind(s, d):
-    kit.tailwind(s, d)
-
-
-def downdraft(s, d):
-    kit.downdraft(s, d)
+banner = kit.banner
+falling_crate = kit.falling_crate
+headwind = kit.headwind
+tailwind = kit.tailwind
+downdraft = kit.downdraft
 
 
 def far_view(s, d):
