@@ -13,6 +13,7 @@
 
 #include "platform/core/ComponentIndex.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/KindId.h"
 #include "platform/core/Math.h"
 #include "platform/core/Template.h"
 
@@ -92,6 +93,10 @@ class World {
   // their components; entries may be null. Kept up to date from the first call on.
   template <class T>
   const std::vector<T*>& componentsOf() const {
+    const size_t kind = kindId<T>();
+    if (kind < indexByKind_.size() && indexByKind_[kind])
+      return static_cast<ComponentIndex<T>*>(indexByKind_[kind])->items();
+    if (kind >= indexByKind_.size()) indexByKind_.resize(kind + 1, nullptr);
     std::unique_ptr<ComponentIndexBase>& slot = indexes_[std::type_index(typeid(T))];
     if (!slot) {
       auto index = std::make_unique<ComponentIndex<T>>();
@@ -102,6 +107,7 @@ class World {
       slot = std::move(index);
       indexList_.push_back(slot.get());
     }
+    indexByKind_[kind] = slot.get();
     return static_cast<ComponentIndex<T>&>(*slot).items();
   }
 
@@ -173,6 +179,7 @@ class World {
   // Made on first use, by lookups that are const to their callers.
   mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndexBase>> indexes_;
   mutable std::vector<ComponentIndexBase*> indexList_;  // the same, in the order they were made
+  mutable std::vector<ComponentIndexBase*> indexByKind_;  // the same by kindId (null: not made yet)
   uint64_t nextOrder_ = 1;
   uint64_t hierarchyEpoch_ = 1;
   int batchDepth_ = 0;
