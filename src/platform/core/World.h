@@ -120,7 +120,7 @@ class World {
   void forEachRunning(Fn&& fn) {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
       Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->isAlive() && b->isActiveAndEnabled()) fn(*b);
+      if (b && runs(*b)) fn(*b);
     }
   }
   // Deferred and due delayed destroys; returns true when any ran.
@@ -150,6 +150,14 @@ class World {
   void teardown(GameObject& object);
   void teardown(Component& component);
   void compact();
+  // started, alive and isActiveAndEnabled(), with the object's activity read
+  // in place while it holds for this hierarchy epoch (three passes a frame
+  // ask it of every behaviour).
+  bool runs(const Behaviour& b) const {
+    if (!b.started_ || !b.isAlive() || !b.enabled_ || !b.owner_) return false;
+    const GameObject& o = *b.owner_;
+    return o.activeEpoch_ == hierarchyEpoch_ ? o.activeCached_ : o.activeInHierarchy();
+  }
   void notifyLayer(GameObject& o);
   // Any object's own flag or parent changed: cached activity answers lapse.
   void hierarchyTouched() { ++hierarchyEpoch_; }
