@@ -102,14 +102,18 @@ struct TouchingPair {
   Collider* a = nullptr;
   Collider* b = nullptr;
   uint32_t firstContact = 0, contactCount = 0;  // in WorldState::contacts, this step only
+  bool listening = false;  // this step: a behaviour hears one of the two colliders
 };
 
-// One contact point as the collection pass finds it (in manifold order).
-struct FoundPoint {
+// Consecutive points of one manifold between the same two colliders, as the
+// collection pass finds them. Their contact points (as seen by a: the normal
+// points towards a) are kept only when somebody listens to the pair.
+struct FoundRun {
   PairKey key;
   Collider* a;
   Collider* b;
-  ContactPoint point;  // as seen by a (the normal points towards a)
+  uint32_t firstPoint, pointCount;  // in WorldState::foundPoints
+  bool listening;
 };
 
 enum class Phase { kEnter, kStay, kExit };
@@ -163,7 +167,8 @@ struct WorldState {
   bool writeOrderDirty = true;
   std::vector<TouchingPair> touching;  // after the last step, sorted by key
   // Scratch of the event pass, kept to reuse their memory.
-  std::vector<FoundPoint> found;
+  std::vector<FoundRun> found;
+  std::vector<ContactPoint> foundPoints;
   std::vector<uint32_t> foundOrder;  // indices into found, sorted
   std::vector<TouchingPair> nowTouching;
   std::vector<ContactPoint> contacts;

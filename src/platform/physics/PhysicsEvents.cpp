@@ -133,6 +133,7 @@ namespace physics_detail {
 
 void WorldState::collectAndDispatch() {
   found.clear();
+  foundPoints.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -146,25 +147,43 @@ void WorldState::collectAndDispatch() {
         o0->getUserIndex() == kColliderObject ? static_cast<Collider*>(o0->getUserPointer()) : nullptr;
     Collider* const whole1 =
         o1->getUserIndex() == kColliderObject ? static_cast<Collider*>(o1->getUserPointer()) : nullptr;
+    // Points come in runs between the same two colliders: the pair's key, and
+    // whether anybody listens, are worked out once per run.
+    Collider* run0 = nullptr;
+    Collider* run1 = nullptr;
+    size_t run = 0;
+    bool flip = false, keepPoints = false;
     for (int i = 0; i < points; ++i) {
       const btManifoldPoint& pt = manifold->getContactPoint(i);
       if (pt.getDistance() > PhysicsWorld::kTouchDistance) continue;
       Collider* c0 = whole0 ? whole0 : resolve(o0, pt.m_index0);
       Collider* c1 = whole1 ? whole1 : resolve(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
-      const uint64_t s0 = c0->serial(), s1 = c1->serial();
-      const bool flip = s0 > s1;
+      if (c0 != run0 || c1 != run1) {
+        run0 = c0;
+        run1 = c1;
+        const uint64_t s0 = c0->serial(), s1 = c1->serial();
+        flip = s0 > s1;
+        Collider* a = flip ? c1 : c0;
+        Collider* b = flip ? c0 : c1;
+        const bool trigger = c0->isTrigger() || c1->isTrigger();
+        const bool listening = listens(*a) || listens(*b);
+        keepPoints = listening && !trigger;
+        run = found.size();
+        found.push_back({PairKey{flip ? s1 : s0, flip ? s0 : s1, trigger}, a, b,
+                         static_cast<uint32_t>(foundPoints.size()), 0, listening});
+      }
+      if (!keepPoints) continue;
       const Vector3 normal = fromBt(pt.m_normalWorldOnB);  // from body 1 towards body 0
-      FoundPoint& f = found.emplace_back();
-      f.key = PairKey{flip ? s1 : s0, flip ? s0 : s1, c0->isTrigger() || c1->isTrigger()};
-      f.a = flip ? c1 : c0;
-      f.b = flip ? c0 : c1;
-      f.point.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      f.point.normal = flip ? -normal : normal;
-      f.point.separation = pt.getDistance();
+      ContactPoint& p = foundPoints.emplace_back();
+      p.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      p.normal = flip ? -normal : normal;
+      p.separation = pt.getDistance();
+      ++found[run].pointCount;
     }
   }
-  // In key order, manifold order within a key; the points themselves stay put.
+  // In key order, manifold order within a key (the runs of one key cover
+  // increasing stretches of that order); the runs themselves stay put.
   foundOrder.resize(found.size());
   for (uint32_t i = 0; i < foundOrder.size(); ++i) foundOrder[i] = i;
   std::sort(foundOrder.begin(), foundOrder.end(), [this](uint32_t x, uint32_t y) {
@@ -175,30 +194,31 @@ void WorldState::collectAndDispatch() {
   nowTouching.clear();
   contacts.clear();
   for (const uint32_t index : foundOrder) {
-    const FoundPoint& f = found[index];
-    if (nowTouching.empty() || nowTouching.back().key != f.key)
-      nowTouching.push_back({f.key, f.a, f.b, static_cast<uint32_t>(contacts.size()), 0});
-    if (!f.key.trigger) {
-      contacts.push_back(f.point);
-      ++nowTouching.back().contactCount;
-    }
+    const FoundRun& r = found[index];
+    if (nowTouching.empty() || nowTouching.back().key != r.key)
+      nowTouching.push_back(
+          {r.key, r.a, r.b, static_cast<uint32_t>(contacts.size()), 0, r.listening});
+    const auto first = foundPoints.begin() + r.firstPoint;
+    contacts.insert(contacts.end(), first, first + r.pointCount);
+    nowTouching.back().contactCount += r.pointCount;
   }
 
   // Enters and stays in key order, then exits in key order.
   events.clear();
   auto add = [&](Phase phase, const TouchingPair& p) {
-    if (listens(*p.a) || listens(*p.b))
-      events.push_back({phase, p.key.trigger, p.a, p.b, p.firstContact, p.contactCount});
+    events.push_back({phase, p.key.trigger, p.a, p.b, p.firstContact, p.contactCount});
   };
   size_t j = 0;
   for (const TouchingPair& p : nowTouching) {
     while (j < touching.size() && touching[j].key < p.key) ++j;
-    add(j < touching.size() && touching[j].key == p.key ? Phase::kStay : Phase::kEnter, p);
+    if (p.listening)
+      add(j < touching.size() && touching[j].key == p.key ? Phase::kStay : Phase::kEnter, p);
   }
   j = 0;
   for (const TouchingPair& p : touching) {
     while (j < nowTouching.size() && nowTouching[j].key < p.key) ++j;
-    if (j == nowTouching.size() || nowTouching[j].key != p.key)
+    if ((j == nowTouching.size() || nowTouching[j].key != p.key) &&
+        (listens(*p.a) || listens(*p.b)))
       add(Phase::kExit, {p.key, p.a, p.b, 0, 0});
   }
   touching.swap(nowTouching);

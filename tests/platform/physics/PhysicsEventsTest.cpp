@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 struct EventLog : Behaviour {
   std::vector<std::string> events;
   std::vector<Collision> begins;
+  std::vector<Collision> stays;
   void onTriggerEnter(Collider& o) override { events.push_back("enter " + o.gameObject().name()); }
   void onTriggerStay(Collider& o) override { events.push_back("stay " + o.gameObject().name()); }
   void onTriggerExit(Collider& o) override { events.push_back("exit " + o.gameObject().name()); }
@@ -24,6 +26,7 @@ struct EventLog : Behaviour {
   }
   void onContactStay(const Collision& c) override {
     events.push_back("contact " + c.gameObject->name());
+    stays.push_back(c);
   }
   void onContactEnd(const Collision& c) override { events.push_back("end " + c.gameObject->name()); }
 
@@ -234,6 +237,43 @@ TEST_F(PhysicsEventsTest, ListenersThatComeAndGoAreHeardFromTheirFirstEvent) {
   EXPECT_EQ(recruiter.recruited->events.front(), "enter Gate");
   EXPECT_EQ(recruiter.recruited->changes(),
             (Changes{"enter Gate", "enter Gate", "exit Gate", "exit Gate"}));
+}
+
+// Each heard pair gets its own points, also beside pairs nobody hears and
+// from the first step a listener hears a pair that was already touching.
+TEST_F(PhysicsEventsTest, ContactPointsBelongToTheirOwnPair) {
+  floor();
+  auto& heardLog = box({-3, 0.5f, 0}, Vector3::one(), 1, "Heard").addComponent<EventLog>();
+  box({0, 0.5f, 0}, Vector3::one(), 1, "Unheard");
+  GameObject& twin = world().create("Twin");  // one body, two feet
+  twin.transform().setPosition({4, 0.5f, 0});
+  for (float x : {-0.8f, 0.8f}) {
+    GameObject& foot = world().create("Foot", &twin.transform());
+    foot.transform().setLocalPosition({x, 0, 0});
+    foot.addComponent<BoxCollider>().setSize({0.5f, 1, 1});
+  }
+  twin.addComponent<Rigidbody>().setMass(2);
+  simulate(0.5);
+  ASSERT_FALSE(heardLog.stays.empty());
+  const auto expectUnder = [](const Collision& c, float x, float halfWidth) {
+    ASSERT_FALSE(c.contacts.empty());
+    for (const ContactPoint& p : c.contacts) {
+      EXPECT_NEAR(p.point.x, x, halfWidth + 0.05f);
+      EXPECT_NEAR(p.normal.y, 1, 1e-3f);  // from the floor towards the body
+    }
+  };
+  expectUnder(heardLog.stays.back(), -3, 0.5f);
+
+  auto& twinLog = twin.addComponent<EventLog>();
+  physicsSteps(1);
+  ASSERT_EQ(twinLog.events, (Changes{"contact Floor", "contact Floor"}));
+  std::vector<float> feet;
+  for (const Collision& c : twinLog.stays) feet.push_back(c.thisCollider->transform().position().x);
+  std::sort(feet.begin(), feet.end());
+  EXPECT_NEAR(feet.front(), 3.2f, 0.05f);
+  EXPECT_NEAR(feet.back(), 4.8f, 0.05f);
+  for (const Collision& c : twinLog.stays)
+    expectUnder(c, c.thisCollider->transform().position().x, 0.25f);
 }
 
 TEST_F(PhysicsEventsTest, ScenerySolidsAndStaticVolumesNeverReportToEachOther) {
