@@ -41,6 +41,20 @@ inline btTransform poseOf(const Transform& t) {
 // is the Rigidbody or the Collider).
 enum ObjectKind : int { kUnknownObject = 0, kBodyObject = 1, kColliderObject = 2 };
 
+// What the near callback needs of a collision object, mirrored in its second
+// user index so a pair is judged without leaving Bullet's own objects: the
+// layer of the one collider it stands for, whether per-pair ignores name that
+// collider, or that it stands for no collider (a body without parts) or for
+// several (a body of many parts: judged point by point). Kept by
+// WorldState::refreshRules whenever a collider's layer, ignores or body parts
+// change.
+namespace rules {
+inline constexpr int kLayerMask = 0x1f;
+inline constexpr int kIgnoring = 1 << 5;
+inline constexpr int kSingle = 1 << 6;
+inline constexpr int kEmpty = 1 << 7;
+}  // namespace rules
+
 struct WorldState;
 
 struct ColliderState {
@@ -184,6 +198,8 @@ struct WorldState {
   Collider* resolve(const btCollisionObject* object, int childIndex) const;
   Collider* singleCollider(const btCollisionObject* object, bool& empty) const;
   bool mayTouch(const Collider& a, const Collider& b) const;
+  void refreshRules(Collider& c);   // after its layer or ignores changed
+  void refreshRules(Rigidbody& rb); // after its parts changed
 
   // Bodies.
   void addBody(Rigidbody& rb);

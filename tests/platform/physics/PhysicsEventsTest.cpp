@@ -144,6 +144,69 @@ TEST_F(PhysicsEventsTest, LayerTableSwitchedAtRunTimeActsOnTouchingPairs) {
   EXPECT_GT(q.transform().position().x - p.transform().position().x, 0.9f);
 }
 
+// An object's layer, changed at run time, decides what its collider touches
+// from the next step on, wherever the collider sits.
+struct LayerMove {
+  const char* name;
+  bool partOnAChild;  // the box's collider sits on a child of its body's object
+  bool floorMoves;    // the floor's object changes layer instead of the box's
+};
+
+class LayerMoveTest : public PhysicsEventsTest, public ::testing::WithParamInterface<LayerMove> {};
+
+TEST_P(LayerMoveTest, TheColliderTouchesWhatItsNewLayerAllows) {
+  const LayerMove& c = GetParam();
+  physics().ignoreLayerCollision(layer::kMotorcycle, layer::kDefault);
+  GameObject& ground = floor();
+  GameObject* box = nullptr;
+  GameObject* collider = nullptr;
+  if (c.partOnAChild) {
+    box = &world().create("Holder");
+    box->transform().setPosition({0, 0.5f, 0});
+    collider = &world().create("Part", &box->transform());
+    collider->addComponent<BoxCollider>().setSize(Vector3::one());
+    box->addComponent<Rigidbody>();
+  } else {
+    box = collider = &this->box({0, 0.5f, 0});
+  }
+  GameObject& moved = c.floorMoves ? ground : *collider;
+  simulate(0.3);
+  ASSERT_NEAR(box->transform().position().y, 0.5f, 0.02f);
+  moved.setLayer(layer::kMotorcycle);
+  simulate(0.5);
+  EXPECT_LT(box->transform().position().y, -0.3f);  // fell through
+  moved.setLayer(layer::kDefault);
+  box->transform().setPosition({0, 1, 0});
+  box->getComponent<Rigidbody>()->setVelocity(Vector3::zero());
+  simulate(1);
+  EXPECT_NEAR(box->transform().position().y, 0.5f, 0.02f);  // stands on the floor again
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, LayerMoveTest,
+                         ::testing::Values(LayerMove{"TheBodysOwnObject", false, false},
+                                           LayerMove{"TheBodysOnlyPartOnAChild", true, false},
+                                           LayerMove{"TheFloor", false, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A second part joining a body is judged on its own layer, not the first's.
+TEST_F(PhysicsEventsTest, APartJoiningABodyTouchesByItsOwnLayer) {
+  physics().ignoreLayerCollision(layer::kMotorcycle, layer::kDefault);
+  floor();
+  GameObject& holder = world().create("Holder");
+  holder.transform().setPosition({0, 0.5f, 0});
+  world().create("Foot", &holder.transform()).addComponent<BoxCollider>().setSize(Vector3::one());
+  holder.addComponent<Rigidbody>();
+  simulate(0.3);
+  ASSERT_NEAR(holder.transform().position().y, 0.5f, 0.02f);
+  // Sunk into the floor, but on a layer the floor ignores: nothing pushes up.
+  GameObject& keel = world().create("Keel", &holder.transform());
+  keel.setLayer(layer::kMotorcycle);
+  keel.transform().setLocalPosition({0, -0.6f, 0});
+  keel.addComponent<BoxCollider>().setSize({0.8f, 0.4f, 0.8f});
+  simulate(0.5);
+  EXPECT_NEAR(holder.transform().position().y, 0.5f, 0.02f);
+}
+
 TEST_F(PhysicsEventsTest, PerPairIgnoreIsCounted) {
   GameObject& ground = floor();
   GameObject& b = box({0, 0.5f, 0});
