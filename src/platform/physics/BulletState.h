@@ -67,8 +67,12 @@ struct ColliderState {
   uint64_t syncedVersion = 0;  // standalone: pose version; part: version relative to the body
   int ignores = 0;             // per-pair ignores naming this collider
   // Whether a behaviour would hear this collider's events, valid while the
-  // component lists it was read from are unchanged (same size, same last one).
+  // component lists it was read from are unchanged (same size, same last one);
+  // no list is read again while the world's component epoch and the collider's
+  // body stand.
   struct {
+    uint64_t epoch = 0;
+    const Rigidbody* body = nullptr;
     const GameObject* bodyObject = nullptr;
     size_t ownCount = 0, bodyCount = 0;
     Ref<Component> ownLast, bodyLast;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/BulletState.h"
 
@@ -38,12 +39,18 @@ bool sameComponents(const GameObject* o, size_t count, const Ref<Component>& las
   return list.size() == count && (list.empty() || last.get() == list.back().get());
 }
 
-// Whether anything would hear about this collider's events.
-bool listens(Collider& c) {
+// Whether anything would hear about this collider's events. The answer holds
+// while no component joins or leaves any object and the collider keeps its
+// body; after that the two objects' lists are checked again.
+bool listens(Collider& c, const World& world) {
   auto& cache = Access::state(c).listener;
   const Rigidbody* rb = Access::state(c).body;
+  const uint64_t epoch = world.componentEpoch();
+  if (cache.valid && cache.epoch == epoch && cache.body == rb) return cache.result;
   const GameObject* bodyObject = rb && &rb->gameObject() != &c.gameObject() ? &rb->gameObject()
                                                                               : nullptr;
+  cache.epoch = epoch;
+  cache.body = rb;
   if (cache.valid && cache.bodyObject == bodyObject &&
       sameComponents(&c.gameObject(), cache.ownCount, cache.ownLast) &&
       sameComponents(bodyObject, cache.bodyCount, cache.bodyLast))
@@ -82,8 +89,8 @@ void call(Behaviour& b, Phase phase, bool trigger, Collider& other, const Collis
 
 // Tells `self`'s object, and its body's object, about `other`.
 void deliver(Collider& self, Collider& other, const PairEvent& e,
-             const std::vector<ContactPoint>& contacts, bool flipped) {
-  if (!listens(self)) return;  // a floor or a crate: nobody to tell
+             const std::vector<ContactPoint>& contacts, bool flipped, const World& world) {
+  if (!listens(self, world)) return;  // a floor or a crate: nobody to tell
   Ref<Collider> selfRef(self), otherRef(other);
   Collision collision;
   if (!e.trigger) {
@@ -106,7 +113,7 @@ void deliver(Collider& self, Collider& other, const PairEvent& e,
     if (!o) continue;
     // The listener cache holds both objects' behaviours; reading it again
     // catches what the first object's handlers added or removed.
-    listens(self);
+    listens(self, world);
     const auto& cache = Access::state(self).listener;
     const std::vector<Behaviour*>* list = o == &self.gameObject() ? &cache.ownBehaviours
                                           : o == cache.bodyObject  ? &cache.bodyBehaviours
@@ -132,6 +139,7 @@ void deliver(Collider& self, Collider& other, const PairEvent& e,
 namespace physics_detail {
 
 void WorldState::collectAndDispatch() {
+  const World& scene = owner.engine().world();
   found.clear();
   foundPoints.clear();
   const int manifolds = dispatcher.getNumManifolds();
@@ -167,7 +175,7 @@ void WorldState::collectAndDispatch() {
         Collider* a = flip ? c1 : c0;
         Collider* b = flip ? c0 : c1;
         const bool trigger = c0->isTrigger() || c1->isTrigger();
-        const bool listening = listens(*a) || listens(*b);
+        const bool listening = listens(*a, scene) || listens(*b, scene);
         keepPoints = listening && !trigger;
         run = found.size();
         found.push_back({PairKey{flip ? s1 : s0, flip ? s0 : s1, trigger}, a, b,
@@ -218,7 +226,7 @@ void WorldState::collectAndDispatch() {
   for (const TouchingPair& p : touching) {
     while (j < nowTouching.size() && nowTouching[j].key < p.key) ++j;
     if ((j == nowTouching.size() || nowTouching[j].key != p.key) &&
-        (listens(*p.a) || listens(*p.b)))
+        (listens(*p.a, scene) || listens(*p.b, scene)))
       add(Phase::kExit, {p.key, p.a, p.b, 0, 0});
   }
   touching.swap(nowTouching);
@@ -232,10 +240,10 @@ void WorldState::collectAndDispatch() {
     Collider* a = e.a.get();
     Collider* b = e.b.get();
     if (!a || !b) continue;
-    deliver(*a, *b, e, contacts, false);
+    deliver(*a, *b, e, contacts, false, scene);
     a = e.a.get();
     b = e.b.get();
-    if (a && b) deliver(*b, *a, e, contacts, true);
+    if (a && b) deliver(*b, *a, e, contacts, true, scene);
   }
   if (events.empty()) {
     pending.clear();
