@@ -187,7 +187,18 @@ struct WorldState {
   // Scratch of the event pass, kept to reuse their memory.
   std::vector<FoundRun> found;
   std::vector<ContactPoint> foundPoints;
-  std::vector<uint32_t> foundOrder;  // indices into found, sorted
+  // The runs' keys beside their indices into found, sorted by key, then index.
+  struct RunOrder {
+    uint64_t a, b;
+    uint32_t trigger, index;
+    bool operator<(const RunOrder& o) const {
+      if (a != o.a) return a < o.a;
+      if (b != o.b) return b < o.b;
+      if (trigger != o.trigger) return trigger < o.trigger;
+      return index < o.index;
+    }
+  };
+  std::vector<RunOrder> foundOrder;
   std::vector<TouchingPair> nowTouching;
   std::vector<ContactPoint> contacts;
   std::vector<PairEvent> events;

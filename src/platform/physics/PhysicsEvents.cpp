@@ -193,16 +193,15 @@ void WorldState::collectAndDispatch() {
   // In key order, manifold order within a key (the runs of one key cover
   // increasing stretches of that order); the runs themselves stay put.
   foundOrder.resize(found.size());
-  for (uint32_t i = 0; i < foundOrder.size(); ++i) foundOrder[i] = i;
-  std::sort(foundOrder.begin(), foundOrder.end(), [this](uint32_t x, uint32_t y) {
-    const PairKey& kx = found[x].key;
-    const PairKey& ky = found[y].key;
-    return kx < ky || (kx == ky && x < y);
-  });
+  for (uint32_t i = 0; i < foundOrder.size(); ++i) {
+    const PairKey& k = found[i].key;
+    foundOrder[i] = {k.a, k.b, k.trigger ? 1u : 0u, i};
+  }
+  std::sort(foundOrder.begin(), foundOrder.end());
   nowTouching.clear();
   contacts.clear();
-  for (const uint32_t index : foundOrder) {
-    const FoundRun& r = found[index];
+  for (const RunOrder& order : foundOrder) {
+    const FoundRun& r = found[order.index];
     if (nowTouching.empty() || nowTouching.back().key != r.key)
       nowTouching.push_back(
           {r.key, r.a, r.b, static_cast<uint32_t>(contacts.size()), 0, r.listening});
