@@ -182,6 +182,14 @@ struct WorldState {
   // Scratch of the write-back: the world rotation each entry was written with.
   std::vector<Quaternion> writtenRotation;
   std::vector<char> written;
+  // Per write-order entry: the world rotation of its parent (not a body
+  // written this step) as last read, with that parent's pose version then.
+  struct SeenParent {
+    const Transform* parent = nullptr;
+    uint64_t version = 0;
+    Quaternion rotation;
+  };
+  std::vector<SeenParent> seenParent;
   bool writeOrderDirty = true;
   std::vector<TouchingPair> touching;  // after the last step, sorted by key
   // Scratch of the event pass, kept to reuse their memory.

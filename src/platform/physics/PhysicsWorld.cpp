@@ -691,6 +691,7 @@ void WorldState::afterStep(float dt) {
       writeHasChild[static_cast<size_t>(it->second)] = 1;
     }
     writtenRotation.resize(n);
+    seenParent.assign(n, SeenParent{});
     writeOrderDirty = false;
   }
   // One pass over the moving bodies: drag and the spin limit (each body's
@@ -700,8 +701,9 @@ void WorldState::afterStep(float dt) {
   // before takes its parent's world rotation from that write instead of
   // walking the chain again.
   written.assign(writeOrder.size(), 0);
-  // Bodies side by side under one other object (a stage's props) read its
-  // rotation once while its pose version stands.
+  // Bodies under one other object (a stage's props) read its rotation once
+  // while its pose version stands: once per run of siblings, and kept per
+  // entry from step to step.
   const Transform* lastParent = nullptr;
   uint64_t lastParentVersion = 0;
   Quaternion lastParentRotation = Quaternion::identity();
@@ -731,17 +733,25 @@ void WorldState::afterStep(float dt) {
     else if (const Transform* parent = t.parent()) {
       const uint64_t version = parent->poseVersion();
       if (parent != lastParent || version != lastParentVersion) {
+        SeenParent& seen = seenParent[i];
+        if (!seen.parent || seen.parent != parent || seen.version != version) {
+          seen.parent = parent;
+          seen.version = version;
+          seen.rotation = parent->rotation();
+        }
         lastParent = parent;
         lastParentVersion = version;
-        lastParentRotation = parent->rotation();
+        lastParentRotation = seen.rotation;
       }
       parentRotation = lastParentRotation;
     }
-    const Quaternion rotation =
-        t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()), parentRotation);
     if (writeHasChild[i]) {
-      writtenRotation[i] = rotation;
+      writtenRotation[i] = t.setPositionAndRotation(fromBt(pose.getOrigin()),
+                                                    fromBt(pose.getRotation()), parentRotation);
       written[i] = 1;
+    } else {
+      t.setPositionAndRotationUnder(fromBt(pose.getOrigin()), fromBt(pose.getRotation()),
+                                    parentRotation);
     }
     bs.syncedVersion = t.version();
   }
