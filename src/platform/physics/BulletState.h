@@ -210,6 +210,14 @@ struct WorldState {
   std::vector<TouchingPair> nowTouching;
   std::vector<ContactPoint> contacts;
   std::vector<PairEvent> events;
+  // Scratch of event delivery, one per nesting level (a handler may take a
+  // step of its own), kept to reuse their memory.
+  struct Delivery {
+    Collision collision;
+    std::vector<Ref<Behaviour>> behaviours;
+  };
+  std::vector<std::unique_ptr<Delivery>> deliveries;
+  size_t deliveryDepth = 0;
 
   // Colliders.
   void addCollider(Collider& c);

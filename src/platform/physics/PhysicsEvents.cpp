@@ -88,26 +88,40 @@ void call(Behaviour& b, Phase phase, bool trigger, Collider& other, const Collis
 }
 
 // Tells `self`'s object, and its body's object, about `other`.
-void deliver(Collider& self, Collider& other, const PairEvent& e,
-             const std::vector<ContactPoint>& contacts, bool flipped, const World& world) {
+void deliver(WorldState& s, Collider& self, Collider& other, const PairEvent& e, bool flipped) {
+  const World& world = s.owner.engine().world();
   if (!listens(self, world)) return;  // a floor or a crate: nobody to tell
   Ref<Collider> selfRef(self), otherRef(other);
-  Collision collision;
-  if (!e.trigger) {
+  if (s.deliveryDepth == s.deliveries.size())
+    s.deliveries.push_back(std::make_unique<WorldState::Delivery>());
+  WorldState::Delivery& d = *s.deliveries[s.deliveryDepth];
+  struct Nested {
+    size_t& depth;
+    explicit Nested(size_t& inDepth) : depth(inDepth) { ++depth; }
+    ~Nested() { --depth; }
+  } nested(s.deliveryDepth);
+  Collision& collision = d.collision;
+  collision.contacts.clear();
+  if (e.trigger) {
+    collision.thisCollider = collision.collider = nullptr;
+    collision.rigidbody = nullptr;
+    collision.gameObject = nullptr;
+    collision.relativeVelocity = Vector3::zero();
+  } else {
     collision.thisCollider = &self;
     collision.collider = &other;
     collision.rigidbody = other.attachedRigidbody();
     collision.gameObject = &other.gameObject();
     collision.relativeVelocity = preStepVelocity(other) - preStepVelocity(self);
-    collision.contacts.assign(contacts.begin() + e.firstContact,
-                              contacts.begin() + e.firstContact + e.contactCount);
+    collision.contacts.assign(s.contacts.begin() + e.firstContact,
+                              s.contacts.begin() + e.firstContact + e.contactCount);
     if (flipped)
       for (ContactPoint& p : collision.contacts) p.normal = -p.normal;
   }
   Ref<GameObject> targets[2] = {&self.gameObject(), nullptr};
   if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject())
     targets[1] = &rb->gameObject();
-  std::vector<Ref<Behaviour>> behaviours;
+  std::vector<Ref<Behaviour>>& behaviours = d.behaviours;
   for (int t = 0; t < 2; ++t) {
     GameObject* o = targets[t].get();
     if (!o) continue;
@@ -239,10 +253,10 @@ void WorldState::collectAndDispatch() {
     Collider* a = e.a.get();
     Collider* b = e.b.get();
     if (!a || !b) continue;
-    deliver(*a, *b, e, contacts, false, scene);
+    deliver(*this, *a, *b, e, false);
     a = e.a.get();
     b = e.b.get();
-    if (a && b) deliver(*b, *a, e, contacts, true, scene);
+    if (a && b) deliver(*this, *b, *a, e, true);
   }
   if (events.empty()) {
     pending.clear();

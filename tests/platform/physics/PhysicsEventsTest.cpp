@@ -339,6 +339,41 @@ TEST_F(PhysicsEventsTest, ContactPointsBelongToTheirOwnPair) {
     expectUnder(c, c.thisCollider->transform().position().x, 0.25f);
 }
 
+// A handler that takes a physics step of its own: the events of that step
+// reach their listeners, and the handler's own collision stays as it was.
+TEST_F(PhysicsEventsTest, AStepInsideAHandlerLeavesTheHandlersCollisionAlone) {
+  struct Stepper : Behaviour {
+    PhysicsWorld* physics = nullptr;
+    bool stepped = false;
+    Collider* thisBefore = nullptr;
+    Collider* thisAfter = nullptr;
+    std::vector<ContactPoint> before, after;
+    void onContactStay(const Collision& c) override {
+      if (stepped) return;
+      stepped = true;
+      thisBefore = c.thisCollider;
+      before = c.contacts;
+      physics->stepPhysics(Time::kFixedStep);
+      thisAfter = c.thisCollider;
+      after = c.contacts;
+    }
+  };
+  floor();
+  auto& stepper = box({-2, 0.5f, 0}, Vector3::one(), 1, "Stepper").addComponent<Stepper>();
+  stepper.physics = &physics();
+  auto& otherLog = box({2, 0.5f, 0}, {2, 1, 2}, 1, "Other").addComponent<EventLog>();
+  simulate(0.2);
+  ASSERT_TRUE(stepper.stepped);
+  EXPECT_GT(otherLog.count("contact Floor"), 0);
+  EXPECT_EQ(stepper.thisAfter, stepper.thisBefore);
+  ASSERT_EQ(stepper.after.size(), stepper.before.size());
+  ASSERT_FALSE(stepper.before.empty());
+  for (size_t i = 0; i < stepper.before.size(); ++i) {
+    EXPECT_EQ(stepper.after[i].point, stepper.before[i].point);
+    EXPECT_NEAR(stepper.after[i].point.x, -2, 0.55f);
+  }
+}
+
 TEST_F(PhysicsEventsTest, ScenerySolidsAndStaticVolumesNeverReportToEachOther) {
   floor();
   auto& zoneLog = volume({0, 0, 0}, {2, 2, 2}, "Zone").addComponent<EventLog>();
