@@ -48,19 +48,28 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
   WorldState& s = static_cast<Dispatcher&>(dispatcher).state;
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  bool emptyA = false, emptyB = false;
-  Collider* ca = s.singleCollider(a, emptyA);
-  Collider* cb = s.singleCollider(b, emptyB);
-  if (emptyA || emptyB) {
+  // A negative index (an object the binding did not make) reads as neither
+  // empty nor single: its points are judged one by one, and none passes.
+  const int ra = std::max(a->getUserIndex2(), 0), rb = std::max(b->getUserIndex2(), 0);
+  if ((ra | rb) & rules::kEmpty) {
     clearManifolds(pair);
     return;
   }
-  if (ca && cb && !s.mayTouch(*ca, *cb)) {
-    clearManifolds(pair);
-    return;
+  const bool single = (ra & rb & rules::kSingle) != 0;
+  if (single) {
+    const int la = ra & rules::kLayerMask, lb = rb & rules::kLayerMask;
+    bool touch = ((s.layerMasks[static_cast<size_t>(la)] >> lb) & 1u) != 0;
+    if (touch && (ra & rb & rules::kIgnoring)) {
+      bool empty = false;
+      touch = s.mayTouch(*s.singleCollider(a, empty), *s.singleCollider(b, empty));
+    }
+    if (!touch) {
+      clearManifolds(pair);
+      return;
+    }
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-  if ((ca && cb) || !pair.m_algorithm) return;
+  if (single || !pair.m_algorithm) return;
   // A compound body: drop the points of child pairs that may not touch.
   btManifoldArray manifolds;
   pair.m_algorithm->getAllContactManifolds(manifolds);
@@ -188,6 +197,25 @@ bool WorldState::mayTouch(const Collider& a, const Collider& b) const {
   return true;
 }
 
+static int rulesOf(const Collider& c) {
+  return (c.gameObject().layer() & rules::kLayerMask) |
+         (Access::state(c).ignores > 0 ? rules::kIgnoring : 0) | rules::kSingle;
+}
+
+void WorldState::refreshRules(Collider& c) {
+  ColliderState& cs = Access::state(c);
+  if (cs.world != this) return;
+  if (cs.object) cs.object->setUserIndex2(rulesOf(c));
+  if (cs.part && cs.body) refreshRules(*cs.body);
+}
+
+void WorldState::refreshRules(Rigidbody& rb) {
+  BodyState& bs = Access::state(rb);
+  if (!bs.body) return;
+  const auto& parts = bs.parts;
+  bs.body->setUserIndex2(parts.empty() ? rules::kEmpty : parts.size() == 1 ? rulesOf(*parts.front()) : 0);
+}
+
 void WorldState::addCollider(Collider& c) {
   ColliderState& cs = Access::state(c);
   if (cs.world) return;
@@ -232,6 +260,7 @@ void WorldState::placeCollider(Collider& c) {
   o.setCollisionShape(cs.shape.get());
   o.setUserPointer(&c);
   o.setUserIndex(kColliderObject);
+  o.setUserIndex2(rulesOf(c));
   int flags = rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
@@ -307,6 +336,7 @@ void WorldState::addBody(Rigidbody& rb) {
   bs.body = std::make_unique<btRigidBody>(info);
   bs.body->setUserPointer(&rb);
   bs.body->setUserIndex(kBodyObject);
+  bs.body->setUserIndex2(rules::kEmpty);
   bs.syncedVersion = 0;
   bodies.push_back(&rb);
   writeOrderDirty = true;
@@ -403,6 +433,7 @@ void WorldState::rebuildBody(Rigidbody& rb) {
   b.setCollisionShape(compound.get());
   bs.compound = std::move(compound);
   for (Collider* c : bs.parts) Access::state(*c).syncedVersion = relativeVersion(*c, rb);
+  refreshRules(rb);
 
   const btTransform bodyPose = objectPose * principal;
   if (finite(bodyPose)) {
@@ -660,6 +691,7 @@ void WorldState::afterStep(float dt) {
       writeHasChild[static_cast<size_t>(it->second)] = 1;
     }
     writtenRotation.resize(n);
+    seenParent.assign(n, SeenParent{});
     writeOrderDirty = false;
   }
   // One pass over the moving bodies: drag and the spin limit (each body's
@@ -669,8 +701,9 @@ void WorldState::afterStep(float dt) {
   // before takes its parent's world rotation from that write instead of
   // walking the chain again.
   written.assign(writeOrder.size(), 0);
-  // Bodies side by side under one other object (a stage's props) read its
-  // rotation once while its pose version stands.
+  // Bodies under one other object (a stage's props) read its rotation once
+  // while its pose version stands: once per run of siblings, and kept per
+  // entry from step to step.
   const Transform* lastParent = nullptr;
   uint64_t lastParentVersion = 0;
   Quaternion lastParentRotation = Quaternion::identity();
@@ -700,17 +733,25 @@ void WorldState::afterStep(float dt) {
     else if (const Transform* parent = t.parent()) {
       const uint64_t version = parent->poseVersion();
       if (parent != lastParent || version != lastParentVersion) {
+        SeenParent& seen = seenParent[i];
+        if (!seen.parent || seen.parent != parent || seen.version != version) {
+          seen.parent = parent;
+          seen.version = version;
+          seen.rotation = parent->rotation();
+        }
         lastParent = parent;
         lastParentVersion = version;
-        lastParentRotation = parent->rotation();
+        lastParentRotation = seen.rotation;
       }
       parentRotation = lastParentRotation;
     }
-    const Quaternion rotation =
-        t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()), parentRotation);
     if (writeHasChild[i]) {
-      writtenRotation[i] = rotation;
+      writtenRotation[i] = t.setPositionAndRotation(fromBt(pose.getOrigin()),
+                                                    fromBt(pose.getRotation()), parentRotation);
       written[i] = 1;
+    } else {
+      t.setPositionAndRotationUnder(fromBt(pose.getOrigin()), fromBt(pose.getRotation()),
+                                    parentRotation);
     }
     bs.syncedVersion = t.version();
   }
@@ -821,6 +862,8 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     --Access::state(b).ignores;
     if (--it->second <= 0) s_->ignoredPairs.erase(it);
   }
+  s_->refreshRules(a);
+  s_->refreshRules(b);
   s_->wakeAll();
 }
 
@@ -846,11 +889,13 @@ void PhysicsWorld::layerChanged(GameObject& object) {
   // Only a collider's own layer decides what it touches: an object without
   // one (a banner's canvas, say) changes nothing in the physics, and waking
   // every resting body for it would make the ride depend on when it happened.
+  bool inPhysics = false;
   for (Collider* c : object.getComponents<Collider>())
     if (Access::state(*c).world == s_.get()) {
-      s_->wakeAll();
-      return;
+      s_->refreshRules(*c);
+      inPhysics = true;
     }
+  if (inPhysics) s_->wakeAll();
 }
 
 void PhysicsWorld::hierarchyChanged(GameObject& object) {
