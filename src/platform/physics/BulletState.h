@@ -52,6 +52,7 @@ struct ColliderState {
   Vector3 builtScale;
   uint64_t syncedVersion = 0;  // standalone: pose version; part: version relative to the body
   int ignores = 0;             // per-pair ignores naming this collider
+  bool woken = false;          // scenery awake for the coming step (in WorldState::wokenScenery)
   // Whether a behaviour would hear this collider's events, valid while the
   // component lists it was read from are unchanged (same size, same last one).
   struct {
@@ -161,6 +162,13 @@ struct WorldState {
   std::vector<Quaternion> writtenRotation;
   std::vector<char> written;
   bool writeOrderDirty = true;
+  // Scenery (colliders without a body) rests: Bullet leaves its bounds alone
+  // and its broadphase keeps it in the tree of things that stand still. A
+  // collider just placed or moved is awake for the coming step, so pairs with
+  // resting bodies are looked at again, then rests once more.
+  std::vector<Collider*> wokenScenery;
+  // The broadphase starts afresh before the scene's first step.
+  bool freshBroadphasePending = true;
   std::vector<TouchingPair> touching;  // after the last step, sorted by key
   // Scratch of the event pass, kept to reuse their memory.
   std::vector<FoundPoint> found;
@@ -179,6 +187,8 @@ struct WorldState {
   Collider* resolve(const btCollisionObject* object, int childIndex) const;
   Collider* singleCollider(const btCollisionObject* object, bool& empty) const;
   bool mayTouch(const Collider& a, const Collider& b) const;
+  void wakeScenery(Collider& c);
+  void restScenery();
 
   // Bodies.
   void addBody(Rigidbody& rb);
@@ -198,6 +208,12 @@ struct WorldState {
 
   // The step.
   void syncFromTransforms();
+  // Takes every collision object out and puts it back into an emptied
+  // broadphase and pair cache: colliders outside bodies (scenery, body
+  // triggers) in registration order, then the bodies in registration order;
+  // each collider's bound is widened by the contact margin as it goes in. What follows depends only on what is in the world, not on
+  // how building the scene added and removed things.
+  void restartBroadphase();
   void afterStep(float dt);
   void collectAndDispatch();
   void dropPairs(const Collider& c);

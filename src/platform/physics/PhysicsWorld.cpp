@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <algorithm>
+#include <cassert>
 #include <unordered_map>
 
 #include "platform/log/Log.h"
@@ -137,6 +138,7 @@ WorldState::WorldState(PhysicsWorld& inOwner)
       world(&dispatcher, &broadphase, &solver, &config) {
   layerMasks.fill(0xffffffffu);
   world.setGravity(gravity);
+  world.setForceUpdateAllAabbs(false);  // resting bodies and scenery keep their bounds
   world.getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher.setNearCallback(&nearCallback);
 }
@@ -186,6 +188,24 @@ bool WorldState::mayTouch(const Collider& a, const Collider& b) const {
     if (ignoredPairs.count({key.first, key.second})) return false;
   }
   return true;
+}
+
+void WorldState::wakeScenery(Collider& c) {
+  ColliderState& cs = Access::state(c);
+  assert(cs.object && !cs.body);
+  cs.object->forceActivationState(ACTIVE_TAG);
+  if (cs.woken) return;
+  cs.woken = true;
+  wokenScenery.push_back(&c);
+}
+
+void WorldState::restScenery() {
+  for (Collider* c : wokenScenery) {
+    ColliderState& cs = Access::state(*c);
+    cs.object->forceActivationState(ISLAND_SLEEPING);
+    cs.woken = false;
+  }
+  wokenScenery.clear();
 }
 
 void WorldState::addCollider(Collider& c) {
@@ -244,6 +264,7 @@ void WorldState::placeCollider(Collider& c) {
                            btBroadphaseProxy::AllFilter);
   cs.syncedVersion = c.transform().poseVersion();
   standalone.push_back(&c);
+  if (!rb) wakeScenery(c);
 }
 
 // Takes the collider out of its body or out of the world, keeping its shape.
@@ -258,6 +279,10 @@ static void detach(WorldState& s, Collider& c) {
     cs.body = nullptr;
     if (Access::state(*rb).world == &s) s.rebuildBody(*rb);
   } else if (cs.object) {
+    if (cs.woken) {
+      std::erase(s.wokenScenery, &c);
+      cs.woken = false;
+    }
     s.world.removeCollisionObject(cs.object.get());
     std::erase(s.standalone, &c);
     cs.object.reset();
@@ -633,12 +658,48 @@ void WorldState::syncFromTransforms() {
     }
     cs.object->setWorldTransform(pose);
     world.updateSingleAabb(cs.object.get());
+    if (!cs.body) wakeScenery(*c);
   }
   for (Collider* c : rescaled) rebuildCollider(*c);
   for (Joint* j : joints) {
     if (!Access::state(*j).dirty) continue;
     unbindJoint(*j);
     bindJoint(*j);
+  }
+}
+
+void WorldState::restartBroadphase() {
+  freshBroadphasePending = false;
+  struct Entry {
+    btCollisionObject* object;
+    int group, mask;
+    bool body;
+  };
+  std::vector<Entry> order;
+  order.reserve(standalone.size() + bodies.size());
+  const auto keep = [&](btCollisionObject* o, bool body) {
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    order.push_back({o, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask, body});
+  };
+  for (Collider* c : standalone) keep(Access::state(*c).object.get(), false);
+  for (Rigidbody* rb : bodies)
+    if (Access::state(*rb).inWorld) keep(Access::state(*rb).body.get(), true);
+  assert(static_cast<int>(order.size()) == world.getNumCollisionObjects());
+  // Last first: each removal then takes the end of Bullet's object list.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (it->body)
+      world.removeRigidBody(static_cast<btRigidBody*>(it->object));
+    else
+      world.removeCollisionObject(it->object);
+  }
+  broadphase.resetPool(&dispatcher);
+  for (const Entry& e : order) {
+    if (e.body) {
+      world.addRigidBody(static_cast<btRigidBody*>(e.object), e.group, e.mask);
+    } else {
+      world.addCollisionObject(e.object, e.group, e.mask);
+      world.updateSingleAabb(e.object);
+    }
   }
 }
 
@@ -752,7 +813,9 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::stepPhysics(float dt) {
   if (!keepTimes_) {
     s_->syncFromTransforms();
+    if (s_->freshBroadphasePending) s_->restartBroadphase();
     s_->world.stepSimulation(dt, 1, dt);
+    s_->restScenery();
     s_->afterStep(dt);
     s_->collectAndDispatch();
     return;
@@ -760,9 +823,11 @@ void PhysicsWorld::stepPhysics(float dt) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   s_->syncFromTransforms();
+  if (s_->freshBroadphasePending) s_->restartBroadphase();
   const auto bulletStart = Clock::now();
   s_->world.stepSimulation(dt, 1, dt);
   const auto bulletEnd = Clock::now();
+  s_->restScenery();
   s_->afterStep(dt);
   s_->collectAndDispatch();
   const auto end = Clock::now();
