@@ -151,6 +151,13 @@ struct WorldState {
   std::map<std::pair<uint64_t, uint64_t>, int> ignoredPairs;
   std::vector<Rigidbody*> bodies;     // registration order
   std::vector<Collider*> standalone;  // registration order
+  // Beside each of `standalone`, what the sync reads every step: its object's
+  // transform and the pose version it was last placed at (also in its state).
+  struct Watched {
+    const Transform* transform;
+    uint64_t synced;
+  };
+  std::vector<Watched> watched;
   size_t colliders = 0;               // registered, with a shape or not
   std::vector<Joint*> joints;         // registration order
   std::vector<Rigidbody*> writeOrder; // dynamic and kinematic bodies, parents first

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/log/Log.h"
@@ -87,6 +88,16 @@ bool finite(const btTransform& t) {
   return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) &&
          std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
          std::isfinite(q.w());
+}
+
+// Bit for bit (the vectors' unused fourth lanes left out).
+bool samePose(const btTransform& a, const btTransform& b) {
+  const auto same = [](const btVector3& x, const btVector3& y) {
+    return std::memcmp(x.m_floats, y.m_floats, 3 * sizeof(btScalar)) == 0;
+  };
+  const btMatrix3x3 &p = a.getBasis(), &q = b.getBasis();
+  return same(a.getOrigin(), b.getOrigin()) && same(p[0], q[0]) && same(p[1], q[1]) &&
+         same(p[2], q[2]);
 }
 
 // Largest transform version from the collider's object up to (not including) the body's object.
@@ -264,6 +275,7 @@ void WorldState::placeCollider(Collider& c) {
                            btBroadphaseProxy::AllFilter);
   cs.syncedVersion = c.transform().poseVersion();
   standalone.push_back(&c);
+  watched.push_back({&c.transform(), cs.syncedVersion});
   if (!rb) wakeScenery(c);
 }
 
@@ -284,7 +296,9 @@ static void detach(WorldState& s, Collider& c) {
       cs.woken = false;
     }
     s.world.removeCollisionObject(cs.object.get());
-    std::erase(s.standalone, &c);
+    const auto at = std::find(s.standalone.begin(), s.standalone.end(), &c);
+    s.watched.erase(s.watched.begin() + (at - s.standalone.begin()));
+    s.standalone.erase(at);
     cs.object.reset();
   }
   cs.body = nullptr;
@@ -637,15 +651,18 @@ void WorldState::syncFromTransforms() {
   // read once per run (nothing in this loop moves a transform).
   const Transform* lastParent = nullptr;
   uint64_t lastParentVersion = 0;
-  for (Collider* c : standalone) {
-    ColliderState& cs = Access::state(*c);
-    const Transform& t = c->transform();
+  for (size_t i = 0; i < standalone.size(); ++i) {
+    Watched& w = watched[i];
+    const Transform& t = *w.transform;
     if (t.parent() != lastParent || !lastParent) {
       lastParent = t.parent();
       lastParentVersion = lastParent ? lastParent->poseVersion() : 0;
     }
     const uint64_t v = std::max(t.version(), lastParentVersion);
-    if (v == cs.syncedVersion) continue;
+    if (v == w.synced) continue;
+    w.synced = v;
+    Collider* c = standalone[i];
+    ColliderState& cs = Access::state(*c);
     cs.syncedVersion = v;
     if (!approxEqual(absolute(c->transform().lossyScale()), cs.builtScale, 1e-5f)) {
       rescaled.push_back(c);
@@ -656,6 +673,10 @@ void WorldState::syncFromTransforms() {
       log().error(describe(*c, "refused a non-finite pose"));
       continue;
     }
+    // Scenery set to the pose it has (code restating a pose every frame)
+    // stays at rest: its bounds and its place in the broadphase then do not
+    // depend on how many frames ran between two steps.
+    if (!cs.body && samePose(pose, cs.object->getWorldTransform())) continue;
     cs.object->setWorldTransform(pose);
     world.updateSingleAabb(cs.object.get());
     if (!cs.body) wakeScenery(*c);
