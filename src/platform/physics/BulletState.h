@@ -66,6 +66,7 @@ struct ColliderState {
   Vector3 builtScale;
   uint64_t syncedVersion = 0;  // standalone: pose version; part: version relative to the body
   int ignores = 0;             // per-pair ignores naming this collider
+  bool woken = false;          // scenery awake for the coming step (in WorldState::wokenScenery)
   // Whether a behaviour would hear this collider's events, valid while the
   // component lists it was read from are unchanged (same size, same last one);
   // no list is read again while the world's component epoch and the collider's
@@ -172,6 +173,13 @@ struct WorldState {
   std::map<std::pair<uint64_t, uint64_t>, int> ignoredPairs;
   std::vector<Rigidbody*> bodies;     // registration order
   std::vector<Collider*> standalone;  // registration order
+  // Beside each of `standalone`, what the sync reads every step: its object's
+  // transform and the pose version it was last placed at (also in its state).
+  struct Watched {
+    const Transform* transform;
+    uint64_t synced;
+  };
+  std::vector<Watched> watched;
   size_t colliders = 0;               // registered, with a shape or not
   std::vector<Joint*> joints;         // registration order
   std::vector<Rigidbody*> writeOrder; // dynamic and kinematic bodies, parents first
@@ -191,6 +199,13 @@ struct WorldState {
   };
   std::vector<SeenParent> seenParent;
   bool writeOrderDirty = true;
+  // Scenery (colliders without a body) rests: Bullet leaves its bounds alone
+  // and its broadphase keeps it in the tree of things that stand still. A
+  // collider just placed or moved is awake for the coming step, so pairs with
+  // resting bodies are looked at again, then rests once more.
+  std::vector<Collider*> wokenScenery;
+  // The broadphase starts afresh before the scene's first step.
+  bool freshBroadphasePending = true;
   std::vector<TouchingPair> touching;  // after the last step, sorted by key
   // Scratch of the event pass, kept to reuse their memory.
   std::vector<FoundRun> found;
@@ -231,6 +246,8 @@ struct WorldState {
   bool mayTouch(const Collider& a, const Collider& b) const;
   void refreshRules(Collider& c);   // after its layer or ignores changed
   void refreshRules(Rigidbody& rb); // after its parts changed
+  void wakeScenery(Collider& c);
+  void restScenery();
 
   // Bodies.
   void addBody(Rigidbody& rb);
@@ -250,6 +267,12 @@ struct WorldState {
 
   // The step.
   void syncFromTransforms();
+  // Takes every collision object out and puts it back into an emptied
+  // broadphase and pair cache: colliders outside bodies (scenery, body
+  // triggers) in registration order, then the bodies in registration order;
+  // each collider's bound is widened by the contact margin as it goes in. What follows depends only on what is in the world, not on
+  // how building the scene added and removed things.
+  void restartBroadphase();
   void afterStep(float dt);
   void collectAndDispatch();
   void dropPairs(const Collider& c);

@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include <algorithm>
+#include <cassert>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/log/Log.h"
@@ -97,6 +99,16 @@ bool finite(const btTransform& t) {
          std::isfinite(q.w());
 }
 
+// Bit for bit (the vectors' unused fourth lanes left out).
+bool samePose(const btTransform& a, const btTransform& b) {
+  const auto same = [](const btVector3& x, const btVector3& y) {
+    return std::memcmp(x.m_floats, y.m_floats, 3 * sizeof(btScalar)) == 0;
+  };
+  const btMatrix3x3 &p = a.getBasis(), &q = b.getBasis();
+  return same(a.getOrigin(), b.getOrigin()) && same(p[0], q[0]) && same(p[1], q[1]) &&
+         same(p[2], q[2]);
+}
+
 // Largest transform version from the collider's object up to (not including) the body's object.
 uint64_t relativeVersion(const Collider& c, const Rigidbody& rb) {
   uint64_t v = 0;
@@ -146,6 +158,7 @@ WorldState::WorldState(PhysicsWorld& inOwner)
       world(&dispatcher, &broadphase, &solver, &config) {
   layerMasks.fill(0xffffffffu);
   world.setGravity(gravity);
+  world.setForceUpdateAllAabbs(false);  // resting bodies and scenery keep their bounds
   world.getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher.setNearCallback(&nearCallback);
 }
@@ -216,6 +229,24 @@ void WorldState::refreshRules(Rigidbody& rb) {
   bs.body->setUserIndex2(parts.empty() ? rules::kEmpty : parts.size() == 1 ? rulesOf(*parts.front()) : 0);
 }
 
+void WorldState::wakeScenery(Collider& c) {
+  ColliderState& cs = Access::state(c);
+  assert(cs.object && !cs.body);
+  cs.object->forceActivationState(ACTIVE_TAG);
+  if (cs.woken) return;
+  cs.woken = true;
+  wokenScenery.push_back(&c);
+}
+
+void WorldState::restScenery() {
+  for (Collider* c : wokenScenery) {
+    ColliderState& cs = Access::state(*c);
+    cs.object->forceActivationState(ISLAND_SLEEPING);
+    cs.woken = false;
+  }
+  wokenScenery.clear();
+}
+
 void WorldState::addCollider(Collider& c) {
   ColliderState& cs = Access::state(c);
   if (cs.world) return;
@@ -273,6 +304,8 @@ void WorldState::placeCollider(Collider& c) {
                            btBroadphaseProxy::AllFilter);
   cs.syncedVersion = c.transform().poseVersion();
   standalone.push_back(&c);
+  watched.push_back({&c.transform(), cs.syncedVersion});
+  if (!rb) wakeScenery(c);
 }
 
 // Takes the collider out of its body or out of the world, keeping its shape.
@@ -287,8 +320,14 @@ static void detach(WorldState& s, Collider& c) {
     cs.body = nullptr;
     if (Access::state(*rb).world == &s) s.rebuildBody(*rb);
   } else if (cs.object) {
+    if (cs.woken) {
+      std::erase(s.wokenScenery, &c);
+      cs.woken = false;
+    }
     s.world.removeCollisionObject(cs.object.get());
-    std::erase(s.standalone, &c);
+    const auto at = std::find(s.standalone.begin(), s.standalone.end(), &c);
+    s.watched.erase(s.watched.begin() + (at - s.standalone.begin()));
+    s.standalone.erase(at);
     cs.object.reset();
   }
   cs.body = nullptr;
@@ -643,15 +682,18 @@ void WorldState::syncFromTransforms() {
   // read once per run (nothing in this loop moves a transform).
   const Transform* lastParent = nullptr;
   uint64_t lastParentVersion = 0;
-  for (Collider* c : standalone) {
-    ColliderState& cs = Access::state(*c);
-    const Transform& t = c->transform();
+  for (size_t i = 0; i < standalone.size(); ++i) {
+    Watched& w = watched[i];
+    const Transform& t = *w.transform;
     if (t.parent() != lastParent || !lastParent) {
       lastParent = t.parent();
       lastParentVersion = lastParent ? lastParent->poseVersion() : 0;
     }
     const uint64_t v = std::max(t.version(), lastParentVersion);
-    if (v == cs.syncedVersion) continue;
+    if (v == w.synced) continue;
+    w.synced = v;
+    Collider* c = standalone[i];
+    ColliderState& cs = Access::state(*c);
     cs.syncedVersion = v;
     if (!approxEqual(absolute(c->transform().lossyScale()), cs.builtScale, 1e-5f)) {
       rescaled.push_back(c);
@@ -662,14 +704,54 @@ void WorldState::syncFromTransforms() {
       log().error(describe(*c, "refused a non-finite pose"));
       continue;
     }
+    // Scenery set to the pose it has (code restating a pose every frame)
+    // stays at rest: its bounds and its place in the broadphase then do not
+    // depend on how many frames ran between two steps.
+    if (!cs.body && samePose(pose, cs.object->getWorldTransform())) continue;
     cs.object->setWorldTransform(pose);
     world.updateSingleAabb(cs.object.get());
+    if (!cs.body) wakeScenery(*c);
   }
   for (Collider* c : rescaled) rebuildCollider(*c);
   for (Joint* j : joints) {
     if (!Access::state(*j).dirty) continue;
     unbindJoint(*j);
     bindJoint(*j);
+  }
+}
+
+void WorldState::restartBroadphase() {
+  freshBroadphasePending = false;
+  struct Entry {
+    btCollisionObject* object;
+    int group, mask;
+    bool body;
+  };
+  std::vector<Entry> order;
+  order.reserve(standalone.size() + bodies.size());
+  const auto keep = [&](btCollisionObject* o, bool body) {
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    order.push_back({o, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask, body});
+  };
+  for (Collider* c : standalone) keep(Access::state(*c).object.get(), false);
+  for (Rigidbody* rb : bodies)
+    if (Access::state(*rb).inWorld) keep(Access::state(*rb).body.get(), true);
+  assert(static_cast<int>(order.size()) == world.getNumCollisionObjects());
+  // Last first: each removal then takes the end of Bullet's object list.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (it->body)
+      world.removeRigidBody(static_cast<btRigidBody*>(it->object));
+    else
+      world.removeCollisionObject(it->object);
+  }
+  broadphase.resetPool(&dispatcher);
+  for (const Entry& e : order) {
+    if (e.body) {
+      world.addRigidBody(static_cast<btRigidBody*>(e.object), e.group, e.mask);
+    } else {
+      world.addCollisionObject(e.object, e.group, e.mask);
+      world.updateSingleAabb(e.object);
+    }
   }
 }
 
@@ -793,7 +875,9 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::stepPhysics(float dt) {
   if (!keepTimes_) {
     s_->syncFromTransforms();
+    if (s_->freshBroadphasePending) s_->restartBroadphase();
     s_->world.stepSimulation(dt, 1, dt);
+    s_->restScenery();
     s_->afterStep(dt);
     s_->collectAndDispatch();
     return;
@@ -801,9 +885,11 @@ void PhysicsWorld::stepPhysics(float dt) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   s_->syncFromTransforms();
+  if (s_->freshBroadphasePending) s_->restartBroadphase();
   const auto bulletStart = Clock::now();
   s_->world.stepSimulation(dt, 1, dt);
   const auto bulletEnd = Clock::now();
+  s_->restScenery();
   s_->afterStep(dt);
   s_->collectAndDispatch();
   const auto end = Clock::now();

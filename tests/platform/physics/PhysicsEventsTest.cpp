@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,51 @@ TEST_F(PhysicsEventsTest, ScenerySolidsAndStaticVolumesNeverReportToEachOther) {
   simulate(0.2);
   EXPECT_EQ(zoneLog.changes(), (Changes{"enter Parked"}));  // a kinematic body enters volumes
   EXPECT_TRUE(parkedLog.begins.empty());                      // but never touches scenery
+}
+
+// Scenery rests between steps, but scenery put down or moved beside a
+// resting body is looked at on the next step as if it were awake.
+struct RestingBodyCase {
+  const char* name;
+  bool startsOver;                                  // the scenery starts over the ball
+  std::function<void(GameObject& scenery)> change;  // after the ball has gone to sleep
+  Changes ballHears;
+};
+
+TEST_F(PhysicsEventsTest, SceneryPutOrMovedBesideARestingBodyIsNoticed) {
+  const auto moveOver = [](GameObject& o) { o.transform().setPosition({0, 0.5f, 0}); };
+  const RestingBodyCase cases[] = {
+      {"a volume moved over it", false, moveOver, {"enter Scenery"}},
+      {"a volume switched on around it", true, [](GameObject& o) { o.setActive(true); },
+       {"enter Scenery"}},
+      {"a volume moved off it", true,
+       [](GameObject& o) { o.transform().setPosition({6, 0.5f, 0}); },
+       {"exit Scenery"}},
+      {"a solid moved into it", false, moveOver, {"begin Scenery"}},
+  };
+  for (const RestingBodyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& ground = floor();
+    GameObject& ball = sphere({0, 0.5f, 0}, 0.5f, 1, "Ball");
+    auto& log = ball.addComponent<EventLog>();
+    const bool solid = std::string(c.name).find("solid") != std::string::npos;
+    GameObject& scenery = solid ? box(c.startsOver ? Vector3{0, 0.5f, 0} : Vector3{6, 0.5f, 0},
+                                      {0.6f, 0.6f, 0.6f}, 0, "Scenery")
+                                : volume(c.startsOver ? Vector3{0, 0.5f, 0} : Vector3{6, 0.5f, 0},
+                                         {2, 2, 2}, "Scenery");
+    const bool switchedOn = std::string(c.name).find("switched on") != std::string::npos;
+    if (switchedOn) scenery.setActive(false);
+    physicsSteps(10);
+    Rigidbody& rb = *ball.getComponent<Rigidbody>();
+    rb.sleep();
+    physicsSteps(3);
+    log.events.clear();
+    c.change(scenery);
+    physicsSteps(3);
+    EXPECT_EQ(log.changes(), c.ballHears);
+    EXPECT_TRUE(rb.isSleeping());  // nothing here wakes it
+    for (GameObject* o : {&ball, &scenery, &ground}) world().destroyImmediate(*o);
+  }
 }
 
 }  // namespace
