@@ -169,7 +169,8 @@ std::shared_ptr<Texture2D> signTexture(const std::string& text, Color border) {
   if (!found) {
     px = signPixels(text, border);
     const std::lock_guard<std::mutex> hold(lock);
-    if (painted.size() >= 64) painted.clear();  // texts come from stage files; keep the memory bounded
+    // Texts come from stage files (a handful today); a board is 0.6 MB, so few are kept.
+    if (painted.size() >= 16) painted.clear();
     painted.emplace(key, px);
   }
   auto t = std::make_shared<Texture2D>(kSignPixelsX, kSignPixelsY, std::move(px));
