@@ -161,11 +161,40 @@ void Renderer::draw() {
     if (c && c->enabled() && c->gameObject().activeInHierarchy()) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // A camera whose whole picture a later one paints over is left out, hooks and all:
+  // nothing of it could reach its target (a level's rig camera stands under the
+  // rendering camera for its first moments, which would cost each of them twice).
+  std::vector<Camera*> shown;
+  for (size_t i = 0; i < cameras.size(); ++i) {
+    const Camera& c = *cameras[i];
+    const bool hidden = std::any_of(cameras.begin() + static_cast<std::ptrdiff_t>(i) + 1, cameras.end(),
+                                    [&](const Camera* over) {
+                                      return over->targetTexture == c.targetTexture && paintsOverAll(*over);
+                                    });
+    if (!hidden) shown.push_back(cameras[i]);
+  }
+  cameras.swap(shown);
   std::vector<Ref<Camera>> refs(cameras.begin(), cameras.end());
   inFrameDraw_ = true;
   for (const Ref<Camera>& c : refs)
     if (Camera* cam = c.get(); cam && cam->isActiveAndEnabled()) render(*cam);
   inFrameDraw_ = false;
+}
+
+bool Renderer::paintsOverAll(const Camera& camera) {
+  switch (camera.clearFlags) {
+    case CameraClear::kSolidColor:
+      return true;
+    case CameraClear::kSkybox: {
+      // The sky is one opaque triangle over the whole target, once its program builds.
+      const Material* sky = skyMaterial(camera);
+      return program(sky ? sky->shader() : "Sky") != nullptr;
+    }
+    case CameraClear::kDepthOnly:
+    case CameraClear::kNothing:
+      break;
+  }
+  return false;
 }
 
 void Renderer::sceneLoaded() {

@@ -1,9 +1,12 @@
 #pragma once
 // The 3D renderer, plugged into the frame's drawing step. Each frame it draws
 // every enabled camera on an active object in increasing depth (creation
-// order breaks ties): the "about to be drawn" hooks of the objects it will
-// draw (meshes wholly outside its view are neither drawn nor hooked), the shadow map (once per frame), the clear or sky, opaque meshes,
-// transparent meshes back to front, then particles. The UI draws after it.
+// order breaks ties), leaving out a camera whose target a later one wholly
+// repaints (it clears to a colour or draws a sky): the "about to be drawn"
+// hooks of the objects it will draw (meshes wholly outside its view are
+// neither drawn nor hooked), the shadow map (once per frame), the clear or
+// sky, opaque meshes, transparent meshes back to front, then particles. The
+// UI draws after it.
 // A camera's own Skybox component replaces the scene's sky for that camera.
 //
 // Without a current GL context (headless runs) it keeps its settings and
@@ -74,6 +77,8 @@ class Renderer final : public EngineSystem {
   void renderShadowMap(World& world, Camera& reference, Light& light);
   // The camera's own sky (Skybox) when it has one, else the scene's; null draws the gradient.
   const Material* skyMaterial(const Camera& camera) const;
+  // True when the camera's clear covers every pixel of its target with colour.
+  bool paintsOverAll(const Camera& camera);
   void drawSky(const Matrix4& viewProj, const Frame& frame, const Material* skybox);
   void drawMesh(const MeshRenderer& r, const Frame& frame);
   void drawParticles(ParticleSystem& ps, const Frame& frame);
