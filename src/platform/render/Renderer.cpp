@@ -64,6 +64,20 @@ bool inView(const MeshRenderer& r, const Matrix4& viewProj) {
   return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
 }
 glm::vec4 rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+// How the bound texture is sampled as a shadow map. The stand-in a pass binds
+// before any shadow map exists samples the same way as the real one: the
+// software driver builds a program variant for each sampling state, and one
+// met first in a ride frame (a mirror pass drawn before the shadow map was
+// made, at load) would be built there, in front of the player.
+void setShadowSampling() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
 }  // namespace
 
 struct Renderer::Context {
@@ -368,12 +382,7 @@ void Renderer::renderShadowMap(World& world, Camera& reference, Light& light) {
     glBindTexture(GL_TEXTURE_2D, gl_->shadowTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    setShadowSampling();
     if (!gl_->shadowFbo) glGenFramebuffers(1, &gl_->shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gl_->shadowTex, 0);
@@ -449,8 +458,7 @@ void Renderer::setFrameUniforms(const GlProgram& p, const Frame& f) {
       glGenTextures(1, &gl_->shadowTex);
       glBindTexture(GL_TEXTURE_2D, gl_->shadowTex);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      setShadowSampling();
       gl_->shadowSize = 0;
     }
     glBindTexture(GL_TEXTURE_2D, gl_->shadowTex);
