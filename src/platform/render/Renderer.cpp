@@ -175,16 +175,16 @@ void Renderer::draw() {
     if (c && c->enabled() && c->gameObject().activeInHierarchy()) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  // A camera whose whole picture a later one paints over is left out, hooks and all:
-  // nothing of it could reach its target (a level's rig camera stands under the
+  // A camera drawing into the screen that a later one repaints whole is left out,
+  // hooks and all: nothing of it could be seen (a level's rig camera stands under the
   // rendering camera for its first moments, which would cost each of them twice).
+  // Render textures keep every pass: a pass in between may show what one holds.
   std::vector<Camera*> shown;
   for (size_t i = 0; i < cameras.size(); ++i) {
-    const Camera& c = *cameras[i];
-    const bool hidden = std::any_of(cameras.begin() + static_cast<std::ptrdiff_t>(i) + 1, cameras.end(),
-                                    [&](const Camera* over) {
-                                      return over->targetTexture == c.targetTexture && paintsOverAll(*over);
-                                    });
+    const bool hidden =
+        !cameras[i]->targetTexture &&
+        std::any_of(cameras.begin() + static_cast<std::ptrdiff_t>(i) + 1, cameras.end(),
+                    [&](const Camera* over) { return !over->targetTexture && paintsOverAll(*over); });
     if (!hidden) shown.push_back(cameras[i]);
   }
   cameras.swap(shown);

@@ -1,8 +1,8 @@
 #pragma once
 // The 3D renderer, plugged into the frame's drawing step. Each frame it draws
 // every enabled camera on an active object in increasing depth (creation
-// order breaks ties), leaving out a camera whose target a later one wholly
-// repaints (it clears to a colour or draws a sky): the "about to be drawn"
+// order breaks ties), leaving out a camera drawing into the screen that a
+// later one repaints whole (it clears to a colour or draws a sky): the "about to be drawn"
 // hooks of the objects it will draw (meshes wholly outside its view are
 // neither drawn nor hooked), the shadow map (once per frame), the clear or
 // sky, opaque meshes, transparent meshes back to front, then particles. The
