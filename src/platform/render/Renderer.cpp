@@ -225,7 +225,9 @@ void Renderer::sceneLoaded() {
         (*tex)->bind();
   }
   glBindVertexArray(0);
+  warming_ = true;
   draw();
+  warming_ = false;
 }
 
 void Renderer::render(Camera& camera) {
@@ -352,6 +354,7 @@ void Renderer::render(Camera& camera) {
   for (const auto& [key, r] : order) drawMesh(*r, f);
   for (const Ref<ParticleSystem>& p : emitters)
     if (ParticleSystem* ps = p.get()) drawParticles(*ps, f);
+  if (warming_) warmParticleStates(world, f);
 
   // Leave plain state for whatever draws next (the UI sets up its own).
   glDisable(GL_BLEND);
@@ -608,9 +611,34 @@ void Renderer::drawParticles(ParticleSystem& ps, const Frame& f) {
       v.insert(v.end(), std::begin(vertex), std::end(vertex));
     }
   }
+  drawParticleQuads(additive, ps.texture.get(), sorted.size(), f);
+  stats_.particles += static_cast<int>(sorted.size());
+}
+
+void Renderer::warmParticleStates(World& world, const Frame& f) {
+  // Every emitter the scene holds, shown or not, idle or not: a player's first
+  // throttle (or the finish's fireworks) must not be the first draw of its kind.
+  std::set<std::pair<bool, const Texture*>> kinds;
+  for (ParticleSystem* ps : world.componentsOf<ParticleSystem>())
+    if (ps) kinds.emplace(ps->blend == BlendMode::kAdditive, ps->texture.get());
+  // One quad of no size and no colour: the draw is made, nothing is drawn.
+  const glm::vec3 at = f.cameraPos + f.cameraForward;
+  const float vertex[kFloatsPerVertex] = {at.x, at.y, at.z, 0, 0, 0, 0.5f, 0.5f, 0, 0, 0, 0};
+  for (const auto& [additive, texture] : kinds) {
+    std::vector<float>& v = gl_->particleVertices;
+    v.clear();
+    for (int corner = 0; corner < 4; ++corner) v.insert(v.end(), std::begin(vertex), std::end(vertex));
+    drawParticleQuads(additive, texture, 1, f);
+  }
+}
+
+void Renderer::drawParticleQuads(bool additive, const Texture* texture, size_t quads, const Frame& f) {
+  const GlProgram* p = program(additive ? "Particles/Additive" : "Particles/Alpha");
+  if (!p) return;
+  const std::vector<float>& v = gl_->particleVertices;
   glBindVertexArray(gl_->particleVao);
-  if (gl_->particleQuads < sorted.size()) {
-    gl_->particleQuads = std::max(sorted.size(), gl_->particleQuads * 2);
+  if (gl_->particleQuads < quads) {
+    gl_->particleQuads = std::max(quads, gl_->particleQuads * 2);
     std::vector<uint32_t> idx;
     idx.reserve(gl_->particleQuads * 6);
     for (uint32_t i = 0; i < gl_->particleQuads; ++i)
@@ -623,15 +651,14 @@ void Renderer::drawParticles(ParticleSystem& ps, const Frame& f) {
   glUseProgram(p->id());
   uniform(*p, "u_viewProj", f.viewProj);
   glActiveTexture(GL_TEXTURE0);
-  (ps.texture ? static_cast<const Texture&>(*ps.texture) : *gl_->disc).bind();
+  (texture ? *texture : static_cast<const Texture&>(*gl_->disc)).bind();
   uniformInt(*p, "_MainTex", 0);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sorted.size() * 6), GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
-  stats_.particles += static_cast<int>(sorted.size());
 }
 
 }  // namespace rr

@@ -30,6 +30,7 @@ class Light;
 class Material;
 class MeshRenderer;
 class ParticleSystem;
+class Texture;
 class Texture2D;
 
 struct RenderStats {
@@ -82,6 +83,10 @@ class Renderer final : public EngineSystem {
   void drawSky(const Matrix4& viewProj, const Frame& frame, const Material* skybox);
   void drawMesh(const MeshRenderer& r, const Frame& frame);
   void drawParticles(ParticleSystem& ps, const Frame& frame);
+  // Draws the quads already in the particle vertex list.
+  void drawParticleQuads(bool additive, const Texture* texture, size_t quads, const Frame& frame);
+  // At a scene's load: one empty draw for each kind of emitter in the scene.
+  void warmParticleStates(World& world, const Frame& frame);
   void bindMaterial(const GlProgram& p, const Material& m);
   void setFrameUniforms(const GlProgram& p, const Frame& frame);
 
@@ -93,6 +98,7 @@ class Renderer final : public EngineSystem {
   uint64_t shadowFrame_ = ~0ull;
   Matrix4 shadowMatrix_{1.f};
   bool inFrameDraw_ = false;
+  bool warming_ = false;  // drawing a new scene's first frame behind its cover
   int depth_ = 0;  // nesting of render() calls
 };
 

@@ -1,5 +1,6 @@
 // A new scene's first frame is drawn when the scene loads, under the loading
-// cover the scene puts up, so its first shown frame finds everything ready.
+// cover the scene puts up, so its first shown frame (and its first smoke) finds
+// everything ready.
 
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -44,6 +46,8 @@ class SceneLoadDrawTest : public RenderFixture {
       auto yellow = std::make_shared<Material>("Unlit");
       yellow->setColor("_Color", kBox);
       w.create("Box").addComponent<MeshRenderer>(Mesh::box(), yellow);
+      // Smoke that has not started: its kind of draw is made at load all the same.
+      w.create("Exhaust").addComponent<ParticleSystem>().playOnAwake = false;
       GameObject& canvas = w.create("Canvas");
       canvas.addComponent<Canvas>();
       GameObject& cover = w.create("Cover", &canvas.transform());
@@ -65,13 +69,15 @@ TEST_F(SceneLoadDrawTest, TheStageIsDrawnAtLoadUnderTheCoverAndShownTheFrameAfte
   engine().scenes().load("Stage");
   const Image atLoad = frame();
   EXPECT_EQ(renderer().stats().cameras, 1) << "the new scene was drawn as it loaded";
-  EXPECT_GT(renderer().stats().drawCalls, 0);
+  const int drawsAtLoad = renderer().stats().drawCalls;
+  EXPECT_EQ(renderer().stats().particles, 0);
   for (const auto& [x, y] : {std::pair{2, 2}, {kWidth / 2, kHeight / 2}, {kWidth - 3, kHeight - 3}})
     EXPECT_LT(colorDistance(atLoad.at(x, y), kCover), 0.02f) << "only the cover shows, at " << x << "," << y;
 
   const Image shown = frame();
   EXPECT_LT(colorDistance(shown.at(2, 2), kBackground), 0.02f) << "the cover is down";
   EXPECT_LT(colorDistance(shown.at(kWidth / 2, kHeight / 2), kBox), 0.02f) << "and the stage shows";
+  EXPECT_EQ(drawsAtLoad, renderer().stats().drawCalls + 1) << "the idle smoke's empty draw, at load only";
 }
 
 }  // namespace
