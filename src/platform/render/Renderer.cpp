@@ -624,12 +624,10 @@ void Renderer::warmParticleStates(World& world, const Frame& f) {
   // One quad of no size and no colour: the draw is made, nothing is drawn.
   const glm::vec3 at = f.cameraPos + f.cameraForward;
   const float vertex[kFloatsPerVertex] = {at.x, at.y, at.z, 0, 0, 0, 0.5f, 0.5f, 0, 0, 0, 0};
-  for (const auto& [additive, texture] : kinds) {
-    std::vector<float>& v = gl_->particleVertices;
-    v.clear();
-    for (int corner = 0; corner < 4; ++corner) v.insert(v.end(), std::begin(vertex), std::end(vertex));
-    drawParticleQuads(additive, texture, 1, f);
-  }
+  std::vector<float>& v = gl_->particleVertices;
+  v.clear();
+  for (int corner = 0; corner < 4; ++corner) v.insert(v.end(), std::begin(vertex), std::end(vertex));
+  for (const auto& [additive, texture] : kinds) drawParticleQuads(additive, texture, 1, f);
 }
 
 void Renderer::drawParticleQuads(bool additive, const Texture* texture, size_t quads, const Frame& f) {

@@ -2,11 +2,11 @@
 // The 3D renderer, plugged into the frame's drawing step. Each frame it draws
 // every enabled camera on an active object in increasing depth (creation
 // order breaks ties), leaving out a camera drawing into the screen that a
-// later one repaints whole (it clears to a colour or draws a sky): the "about to be drawn"
-// hooks of the objects it will draw (meshes wholly outside its view are
-// neither drawn nor hooked), the shadow map (once per frame), the clear or
-// sky, opaque meshes, transparent meshes back to front, then particles. The
-// UI draws after it.
+// later one repaints whole (it clears to a colour or draws a sky): the
+// "about to be drawn" hooks of the objects it will draw (meshes wholly
+// outside its view are neither drawn nor hooked), the shadow map (once per
+// frame), the clear or sky, opaque meshes, transparent meshes back to front,
+// then particles. The UI draws after it.
 // A camera's own Skybox component replaces the scene's sky for that camera.
 //
 // Without a current GL context (headless runs) it keeps its settings and
@@ -60,8 +60,9 @@ class Renderer final : public EngineSystem {
   void draw() override;
   // A new scene's first frame is drawn at once, behind the loading cover it
   // puts up: every shown mesh's program compiled and its mesh and textures
-  // uploaded, and the cameras drawn once, so the first frame the player sees
-  // costs what a later one does.
+  // uploaded, and the cameras drawn once, with one empty draw for each kind of
+  // particle emitter the scene holds, so the first frame the player sees (and
+  // the first smoke) costs what a later one does.
   void sceneLoaded() override;
   // Draws one camera now (Camera::render comes here).
   void render(Camera& camera);
