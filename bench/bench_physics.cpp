@@ -8,8 +8,12 @@
 //  - the same contact rules (the engine's broadphase pair filter and its
 //    layer table and per-pair ignores in the near callback), kept in plain
 //    data beside the copy;
-//  - the copy is made before the first step, with the same broadphase ids,
-//    object order and pair order, and the two sides' steps alternate.
+//  - the copy is made before the first step, when the engine has put its
+//    objects afresh into an emptied broadphase; the copy adds its objects in
+//    that same order to its own fresh world, so both start with the same
+//    broadphase ids, trees, object order and pair order. Scenery rests on
+//    both sides (no forced bounds; awake for the first step only, as the
+//    engine wakes scenery just placed). The two sides' steps alternate.
 // Every step compares both sides' poses and velocities bit for bit; a
 // difference stops the benchmark, so the two sides are known to do the same
 // work. Scenes: the sandbox, each environment's heaviest stage with a bike
@@ -177,13 +181,6 @@ class BareDispatcher final : public btCollisionDispatcher {
   const Tables& tables;
 };
 
-// The engine's dynamics world with its body list in reach, to match its order.
-class BareDynamicsWorld final : public btDiscreteDynamicsWorld {
- public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-  btAlignedObjectArray<btRigidBody*>& nonStaticBodies() { return m_nonStaticRigidBodies; }
-};
-
 void clearManifolds(btBroadphasePair& pair) {
   if (!pair.m_algorithm) return;
   btManifoldArray manifolds;
@@ -240,14 +237,26 @@ struct BareWorld {
   BareDispatcher dispatcher{&config, tables};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  BareDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   BareFilter filter;
   std::vector<std::unique_ptr<Rules>> rules;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
   std::vector<std::unique_ptr<btTypedConstraint>> constraints;
   std::map<const btCollisionObject*, btCollisionObject*> copyOf;
   std::vector<BodyCare> care;  // the engine's body order
+  std::vector<btCollisionObject*> wokenScenery;  // awake for the first step, as in the engine
+  // Triggers on bodies follow their bodies: before each step, those whose
+  // object the engine moved take the pose the engine's step gives them (read
+  // outside the timing: working it out is the engine's transform hierarchy).
+  struct Follower {
+    const Collider* collider;
+    btCollisionObject* copy;
+    bool moved = false;
+    btTransform pose;
+  };
+  std::vector<Follower> followers;  // object order
   std::vector<std::pair<const btRigidBody*, const btRigidBody*>> compared;
+  bool startsAlike = false;  // same objects, ids and pairs as the engine before the first step
 
   btRigidBody& bodyCopy(const Rigidbody& rb) {
     return *btRigidBody::upcast(copyOf.at(Access::state(rb).body.get()));
@@ -258,11 +267,13 @@ struct BareWorld {
     // What the engine's first step begins with (bodies follow the transforms
     // that building moved, joints bind), done now so the copy starts from it.
     s.syncFromTransforms();
+    s.restartBroadphase();
     btDiscreteDynamicsWorld& from = s.world;
     tables.layerMasks = s.layerMasks;
     for (const auto& [key, count] : s.ignoredPairs)
       if (count > 0) tables.ignored.insert(key);
     world.setGravity(from.getGravity());
+    world.setForceUpdateAllAabbs(from.getForceUpdateAllAabbs());
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&bareNearCallback);
 
@@ -274,15 +285,11 @@ struct BareWorld {
       r.ignoring.push_back(Access::state(c).ignores > 0);
     };
 
-    // Added in the order of the engine's broadphase ids, so pairs meet the
-    // same proxy first on both sides.
+    // Added in the engine's object order (its fresh broadphase took them in
+    // that order), with the same calls.
     const btCollisionObjectArray& all = from.getCollisionObjectArray();
-    std::vector<const btCollisionObject*> byId;
-    for (int i = 0; i < all.size(); ++i) byId.push_back(all[i]);
-    std::sort(byId.begin(), byId.end(), [](const btCollisionObject* x, const btCollisionObject* y) {
-      return x->getBroadphaseHandle()->m_uniqueId < y->getBroadphaseHandle()->m_uniqueId;
-    });
-    for (const btCollisionObject* o : byId) {
+    for (int i = 0; i < all.size(); ++i) {
+      const btCollisionObject* o = all[i];
       const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
       auto r = std::make_unique<Rules>();
       std::unique_ptr<btCollisionObject> copy;
@@ -340,39 +347,34 @@ struct BareWorld {
         copy->setRestitution(o->getRestitution());
         copy->setWorldTransform(o->getWorldTransform());
         copy->setUserPointer(r.get());
+        copy->forceActivationState(o->getActivationState());
         world.addCollisionObject(copy.get(), proxy->m_collisionFilterGroup,
                                  proxy->m_collisionFilterMask);
-        copy->forceActivationState(o->getActivationState());
+        world.updateSingleAabb(copy.get());
+        if (!owner && o->getActivationState() == ACTIVE_TAG) wokenScenery.push_back(copy.get());
+        if (owner) followers.push_back({c, copy.get()});
       }
       copyOf[o] = copy.get();
       rules.push_back(std::move(r));
       objects.push_back(std::move(copy));
     }
 
-    // The engine's object and body order.
-    btCollisionObjectArray& mine = world.getCollisionObjectArray();
-    for (int i = 0; i < all.size(); ++i) {
-      mine[i] = copyOf.at(all[i]);
-      mine[i]->setWorldArrayIndex(i);
+    // Both sides now hold the same objects, bodies and pairs in the same order.
+    const btCollisionObjectArray& mine = world.getCollisionObjectArray();
+    const btBroadphasePairArray& theirs = from.getPairCache()->getOverlappingPairArray();
+    const btBroadphasePairArray& ours = world.getPairCache()->getOverlappingPairArray();
+    bool sameStart = mine.size() == all.size() && ours.size() == theirs.size();
+    for (int i = 0; sameStart && i < all.size(); ++i)
+      sameStart = mine[i] == copyOf.at(all[i]) &&
+                  mine[i]->getBroadphaseHandle()->m_uniqueId ==
+                      all[i]->getBroadphaseHandle()->m_uniqueId;
+    for (int i = 0; sameStart && i < theirs.size(); ++i) {
+      const auto* a = static_cast<const btCollisionObject*>(theirs[i].m_pProxy0->m_clientObject);
+      const auto* b = static_cast<const btCollisionObject*>(theirs[i].m_pProxy1->m_clientObject);
+      sameStart = ours[i].m_pProxy0 == copyOf.at(a)->getBroadphaseHandle() &&
+                  ours[i].m_pProxy1 == copyOf.at(b)->getBroadphaseHandle();
     }
-    btAlignedObjectArray<btRigidBody*>& nonStatic = world.nonStaticBodies();
-    nonStatic.clear();
-    for (int i = 0; i < all.size(); ++i)
-      if (btRigidBody* b = btRigidBody::upcast(mine[i]); b && !b->isStaticObject())
-        nonStatic.push_back(b);
-    // The engine's pair order.
-    btOverlappingPairCache& pairs = *world.getPairCache();
-    while (pairs.getNumOverlappingPairs() > 0) {
-      btBroadphasePair& p = pairs.getOverlappingPairArray()[0];
-      pairs.removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, &dispatcher);
-    }
-    btBroadphasePairArray& theirs = from.getPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < theirs.size(); ++i) {
-      auto* a = static_cast<const btCollisionObject*>(theirs[i].m_pProxy0->m_clientObject);
-      auto* b = static_cast<const btCollisionObject*>(theirs[i].m_pProxy1->m_clientObject);
-      pairs.addOverlappingPair(copyOf.at(a)->getBroadphaseHandle(),
-                               copyOf.at(b)->getBroadphaseHandle());
-    }
+    startsAlike = sameStart;
 
     for (Rigidbody* rb : s.bodies) {
       if (!Access::state(*rb).inWorld || rb->isKinematic()) continue;
@@ -405,14 +407,32 @@ struct BareWorld {
     for (auto& o : objects) world.removeCollisionObject(o.get());
   }
 
+  // Which triggers the engine's next step moves, and where to.
+  void lookAtFollowers() {
+    for (Follower& f : followers) {
+      const Transform& t = f.collider->transform();
+      f.moved = t.poseVersion() != Access::state(*f.collider).syncedVersion;
+      if (f.moved)
+        f.pose = btTransform(physics_detail::toBt(t.rotation().normalized()),
+                             physics_detail::toBt(t.transformPoint(f.collider->center())));
+    }
+  }
+
   // One step as the engine takes it.
   void step(float dt) {
+    for (const Follower& f : followers)
+      if (f.moved) {
+        f.copy->setWorldTransform(f.pose);
+        world.updateSingleAabb(f.copy);
+      }
     for (const BodyCare& c : care) {
       btRigidBody& b = *c.body;
       b.setLinearVelocity(b.getLinearVelocity() * b.getLinearFactor());
       b.setAngularVelocity(b.getAngularVelocity() * b.getAngularFactor());
     }
     world.stepSimulation(dt, 1, dt);
+    for (btCollisionObject* o : wokenScenery) o->forceActivationState(ISLAND_SLEEPING);
+    wokenScenery.clear();
     for (const BodyCare& c : care) {
       btRigidBody& b = *c.body;
       if (!b.isActive()) continue;
@@ -458,9 +478,14 @@ void runComparison(benchmark::State& state, Build build) {
     build(rig);
     BareWorld bare(rig.physics);
     bodies = bare.compared.size();
+    if (!bare.startsAlike) {
+      state.SkipWithError("the copy does not start from the engine's broadphase");
+      return;
+    }
     state.ResumeTiming();
     double runEngine = 0, runBare = 0;
     for (int i = 0; i < kSteps; ++i) {
+      bare.lookAtFollowers();
       // Alternate which side goes first, so neither always meets warm caches.
       const double t0 = threadSeconds();
       if (i % 2)

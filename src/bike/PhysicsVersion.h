@@ -8,6 +8,6 @@
 
 namespace rr {
 
-inline constexpr int kPhysicsVersion = 4;
+inline constexpr int kPhysicsVersion = 5;
 
 }  // namespace rr

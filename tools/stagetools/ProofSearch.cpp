@@ -18,6 +18,8 @@
 //   proofsearch --env Marine --stage 3 [--threads N] [--budget SECONDS]
 //   proofsearch --all [--env ENV...] [--jobs N] [--threads N] [--budget SECONDS]
 //               [--missing | --stale]
+//   --within SHARE: the proof must finish within that share of the limit
+//   (default 1), e.g. 0.85 for a stage whose first proof leaves too little margin
 //
 // --missing skips stages that have a proof file; --stale also skips those
 // whose proof was made for the stage's present data and this physics version.
@@ -116,6 +118,7 @@ struct Options {
   int jobs = 1;                   // stages searched at once
   int threads = 2;
   double budget = 120;  // seconds of searching per stage
+  double within = 1;    // share of the time limit a proof may take
 };
 
 // The gaps of a stage's ground profile: x from, x to, and the lower edge's height.
@@ -304,10 +307,10 @@ std::optional<std::vector<StepInput>> searchWith(const RideSetup& setup, const O
       run->step(inputs.back());
     }
   };
-  // A proof must finish within the timed mode's limit.
+  // A proof must finish within the timed mode's limit (or the share of it asked for).
   const Timer::Limit limit = Timer::limitFor(setup.stage);
-  const auto mostSteps =
-      static_cast<size_t>((limit.minutes * 60 + limit.seconds) / Time::kFixedStep);
+  const auto mostSteps = static_cast<size_t>(options.within * (limit.minutes * 60 + limit.seconds) /
+                                             Time::kFixedStep);
   double lastReport = 0;
   const auto report = [&] {
     if (elapsed() - lastReport <= 2) return;
@@ -479,7 +482,8 @@ int usage(const char* what) {
   std::cerr
       << "proofsearch: " << what
       << "\nusage: proofsearch (--env ENV --stage N | --all [--env ENV]... [--missing | --stale] "
-         "[--jobs N]) [--threads N] [--budget SECONDS] [--assets DIR] [--verbose]\n";
+         "[--jobs N]) [--threads N] [--budget SECONDS] [--within SHARE] [--assets DIR] "
+         "[--verbose]\n";
   return 2;
 }
 
@@ -498,6 +502,8 @@ int run(int argc, char** argv) {
       o.threads = std::max(1, std::atoi(argv[++i]));
     else if (a == "--budget" && more)
       o.budget = std::atof(argv[++i]);
+    else if (a == "--within" && more)
+      o.within = std::clamp(std::atof(argv[++i]), 0.1, 1.0);
     else if (a == "--assets" && more)
       setenv("RAMPRIDER_ASSETS", argv[++i], 1);
     else if (a == "--all")

@@ -148,17 +148,21 @@ void Transform::setPositionAndRotation(Vector3 p, Quaternion q) {
 }
 
 Quaternion Transform::setPositionAndRotation(Vector3 p, Quaternion q, Quaternion parentRotation) {
+  setPositionAndRotationUnder(p, q, parentRotation);
+  return parent_ ? (parentRotation * localRotation_).normalized() : localRotation_;
+}
+
+void Transform::setPositionAndRotationUnder(Vector3 p, Quaternion q, Quaternion parentRotation) {
   q = q.normalized();
   if (!parent_) {
     localPosition_ = p;
     localRotation_ = q;
     touch();
-    return q;
+    return;
   }
   localPosition_ = parent_->inverseTransformPoint(p);
   localRotation_ = (parentRotation.inverse() * q).normalized();
   touch();
-  return (parentRotation * localRotation_).normalized();
 }
 
 Vector3 Transform::lossyScale() const {

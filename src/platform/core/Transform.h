@@ -63,6 +63,8 @@ class Transform {
   // exactly what rotation() would give. Writes a chain of poses, parents
   // first, without walking each chain for every link.
   Quaternion setPositionAndRotation(Vector3 p, Quaternion q, Quaternion parentRotation);
+  // The same when nobody needs the new world rotation.
+  void setPositionAndRotationUnder(Vector3 p, Quaternion q, Quaternion parentRotation);
 
   Vector3 forward() const { return rotation() * Vector3::forward(); }
   Vector3 right() const { return rotation() * Vector3::right(); }

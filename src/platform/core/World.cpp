@@ -48,6 +48,7 @@ void World::attach(GameObject& owner, std::unique_ptr<Component> component) {
   c.owner_ = &owner;
   c.order_ = nextOrder_++;
   owner.components_.push_back(std::move(component));
+  ++componentEpoch_;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     behaviours_.push_back(b);
     behaviourOrders_.push_back(c.order_);
@@ -223,6 +224,7 @@ void World::teardown(Component& c) {
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
   assert(it != list.end());
   list.erase(it);  // frees the component
+  ++componentEpoch_;
   needsCompact_ = true;
 }
 

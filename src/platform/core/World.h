@@ -37,6 +37,10 @@ class World {
 
   Engine& engine() const { return engine_; }
 
+  // Moves on whenever a component joins or leaves any object's component
+  // list, so a cache of what objects carry holds while it stands.
+  uint64_t componentEpoch() const { return componentEpoch_; }
+
   // A new active object at the origin, a root or under `parent` (local pose identity).
   GameObject& create(std::string name, Transform* parent = nullptr);
   // Builds the template's tree, places its root at the world pose (under
@@ -175,6 +179,7 @@ class World {
   mutable std::vector<ComponentIndexBase*> indexList_;  // the same, in the order they were made
   uint64_t nextOrder_ = 1;
   uint64_t hierarchyEpoch_ = 1;
+  uint64_t componentEpoch_ = 1;
   int batchDepth_ = 0;
   bool needsCompact_ = false;
 };

@@ -41,6 +41,20 @@ inline btTransform poseOf(const Transform& t) {
 // is the Rigidbody or the Collider).
 enum ObjectKind : int { kUnknownObject = 0, kBodyObject = 1, kColliderObject = 2 };
 
+// What the near callback needs of a collision object, mirrored in its second
+// user index so a pair is judged without leaving Bullet's own objects: the
+// layer of the one collider it stands for, whether per-pair ignores name that
+// collider, or that it stands for no collider (a body without parts) or for
+// several (a body of many parts: judged point by point). Kept by
+// WorldState::refreshRules whenever a collider's layer, ignores or body parts
+// change.
+namespace rules {
+inline constexpr int kLayerMask = 0x1f;
+inline constexpr int kIgnoring = 1 << 5;
+inline constexpr int kSingle = 1 << 6;
+inline constexpr int kEmpty = 1 << 7;
+}  // namespace rules
+
 struct WorldState;
 
 struct ColliderState {
@@ -52,9 +66,14 @@ struct ColliderState {
   Vector3 builtScale;
   uint64_t syncedVersion = 0;  // standalone: pose version; part: version relative to the body
   int ignores = 0;             // per-pair ignores naming this collider
+  bool woken = false;          // scenery awake for the coming step (in WorldState::wokenScenery)
   // Whether a behaviour would hear this collider's events, valid while the
-  // component lists it was read from are unchanged (same size, same last one).
+  // component lists it was read from are unchanged (same size, same last one);
+  // no list is read again while the world's component epoch and the collider's
+  // body stand.
   struct {
+    uint64_t epoch = 0;
+    const Rigidbody* body = nullptr;
     const GameObject* bodyObject = nullptr;
     size_t ownCount = 0, bodyCount = 0;
     Ref<Component> ownLast, bodyLast;
@@ -102,14 +121,18 @@ struct TouchingPair {
   Collider* a = nullptr;
   Collider* b = nullptr;
   uint32_t firstContact = 0, contactCount = 0;  // in WorldState::contacts, this step only
+  bool listening = false;  // this step: a behaviour hears one of the two colliders
 };
 
-// One contact point as the collection pass finds it (in manifold order).
-struct FoundPoint {
+// Consecutive points of one manifold between the same two colliders, as the
+// collection pass finds them. Their contact points (as seen by a: the normal
+// points towards a) are kept only when somebody listens to the pair.
+struct FoundRun {
   PairKey key;
   Collider* a;
   Collider* b;
-  ContactPoint point;  // as seen by a (the normal points towards a)
+  uint32_t firstPoint, pointCount;  // in WorldState::foundPoints
+  bool listening;
 };
 
 enum class Phase { kEnter, kStay, kExit };
@@ -150,6 +173,13 @@ struct WorldState {
   std::map<std::pair<uint64_t, uint64_t>, int> ignoredPairs;
   std::vector<Rigidbody*> bodies;     // registration order
   std::vector<Collider*> standalone;  // registration order
+  // Beside each of `standalone`, what the sync reads every step: its object's
+  // transform and the pose version it was last placed at (also in its state).
+  struct Watched {
+    const Transform* transform;
+    uint64_t synced;
+  };
+  std::vector<Watched> watched;
   size_t colliders = 0;               // registered, with a shape or not
   std::vector<Joint*> joints;         // registration order
   std::vector<Rigidbody*> writeOrder; // dynamic and kinematic bodies, parents first
@@ -160,14 +190,49 @@ struct WorldState {
   // Scratch of the write-back: the world rotation each entry was written with.
   std::vector<Quaternion> writtenRotation;
   std::vector<char> written;
+  // Per write-order entry: the world rotation of its parent (not a body
+  // written this step) as last read, with that parent's pose version then.
+  struct SeenParent {
+    const Transform* parent = nullptr;
+    uint64_t version = 0;
+    Quaternion rotation;
+  };
+  std::vector<SeenParent> seenParent;
   bool writeOrderDirty = true;
+  // Scenery (colliders without a body) rests: Bullet leaves its bounds alone
+  // and its broadphase keeps it in the tree of things that stand still. A
+  // collider just placed or moved is awake for the coming step, so pairs with
+  // resting bodies are looked at again, then rests once more.
+  std::vector<Collider*> wokenScenery;
+  // The broadphase starts afresh before the scene's first step.
+  bool freshBroadphasePending = true;
   std::vector<TouchingPair> touching;  // after the last step, sorted by key
   // Scratch of the event pass, kept to reuse their memory.
-  std::vector<FoundPoint> found;
-  std::vector<uint32_t> foundOrder;  // indices into found, sorted
+  std::vector<FoundRun> found;
+  std::vector<ContactPoint> foundPoints;
+  // The runs' keys beside their indices into found, sorted by key, then index.
+  struct RunOrder {
+    uint64_t a, b;
+    uint32_t trigger, index;
+    bool operator<(const RunOrder& o) const {
+      if (a != o.a) return a < o.a;
+      if (b != o.b) return b < o.b;
+      if (trigger != o.trigger) return trigger < o.trigger;
+      return index < o.index;
+    }
+  };
+  std::vector<RunOrder> foundOrder;
   std::vector<TouchingPair> nowTouching;
   std::vector<ContactPoint> contacts;
   std::vector<PairEvent> events;
+  // Scratch of event delivery, one per nesting level (a handler may take a
+  // step of its own), kept to reuse their memory.
+  struct Delivery {
+    Collision collision;
+    std::vector<Ref<Behaviour>> behaviours;
+  };
+  std::vector<std::unique_ptr<Delivery>> deliveries;
+  size_t deliveryDepth = 0;
 
   // Colliders.
   void addCollider(Collider& c);
@@ -179,6 +244,10 @@ struct WorldState {
   Collider* resolve(const btCollisionObject* object, int childIndex) const;
   Collider* singleCollider(const btCollisionObject* object, bool& empty) const;
   bool mayTouch(const Collider& a, const Collider& b) const;
+  void refreshRules(Collider& c);   // after its layer or ignores changed
+  void refreshRules(Rigidbody& rb); // after its parts changed
+  void wakeScenery(Collider& c);
+  void restScenery();
 
   // Bodies.
   void addBody(Rigidbody& rb);
@@ -198,6 +267,12 @@ struct WorldState {
 
   // The step.
   void syncFromTransforms();
+  // Takes every collision object out and puts it back into an emptied
+  // broadphase and pair cache: colliders outside bodies (scenery, body
+  // triggers) in registration order, then the bodies in registration order;
+  // each collider's bound is widened by the contact margin as it goes in. What follows depends only on what is in the world, not on
+  // how building the scene added and removed things.
+  void restartBroadphase();
   void afterStep(float dt);
   void collectAndDispatch();
   void dropPairs(const Collider& c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/log/Log.h"
 #include "platform/physics/BulletState.h"
 
@@ -38,12 +39,18 @@ bool sameComponents(const GameObject* o, size_t count, const Ref<Component>& las
   return list.size() == count && (list.empty() || last.get() == list.back().get());
 }
 
-// Whether anything would hear about this collider's events.
-bool listens(Collider& c) {
+// Whether anything would hear about this collider's events. The answer holds
+// while no component joins or leaves any object and the collider keeps its
+// body; after that the two objects' lists are checked again.
+bool listens(Collider& c, const World& world) {
   auto& cache = Access::state(c).listener;
   const Rigidbody* rb = Access::state(c).body;
+  const uint64_t epoch = world.componentEpoch();
+  if (cache.valid && cache.epoch == epoch && cache.body == rb) return cache.result;
   const GameObject* bodyObject = rb && &rb->gameObject() != &c.gameObject() ? &rb->gameObject()
                                                                               : nullptr;
+  cache.epoch = epoch;
+  cache.body = rb;
   if (cache.valid && cache.bodyObject == bodyObject &&
       sameComponents(&c.gameObject(), cache.ownCount, cache.ownLast) &&
       sameComponents(bodyObject, cache.bodyCount, cache.bodyLast))
@@ -81,32 +88,46 @@ void call(Behaviour& b, Phase phase, bool trigger, Collider& other, const Collis
 }
 
 // Tells `self`'s object, and its body's object, about `other`.
-void deliver(Collider& self, Collider& other, const PairEvent& e,
-             const std::vector<ContactPoint>& contacts, bool flipped) {
-  if (!listens(self)) return;  // a floor or a crate: nobody to tell
+void deliver(WorldState& s, Collider& self, Collider& other, const PairEvent& e, bool flipped) {
+  const World& world = s.owner.engine().world();
+  if (!listens(self, world)) return;  // a floor or a crate: nobody to tell
   Ref<Collider> selfRef(self), otherRef(other);
-  Collision collision;
-  if (!e.trigger) {
+  if (s.deliveryDepth == s.deliveries.size())
+    s.deliveries.push_back(std::make_unique<WorldState::Delivery>());
+  WorldState::Delivery& d = *s.deliveries[s.deliveryDepth];
+  struct Nested {
+    size_t& depth;
+    explicit Nested(size_t& inDepth) : depth(inDepth) { ++depth; }
+    ~Nested() { --depth; }
+  } nested(s.deliveryDepth);
+  Collision& collision = d.collision;
+  collision.contacts.clear();
+  if (e.trigger) {
+    collision.thisCollider = collision.collider = nullptr;
+    collision.rigidbody = nullptr;
+    collision.gameObject = nullptr;
+    collision.relativeVelocity = Vector3::zero();
+  } else {
     collision.thisCollider = &self;
     collision.collider = &other;
     collision.rigidbody = other.attachedRigidbody();
     collision.gameObject = &other.gameObject();
     collision.relativeVelocity = preStepVelocity(other) - preStepVelocity(self);
-    collision.contacts.assign(contacts.begin() + e.firstContact,
-                              contacts.begin() + e.firstContact + e.contactCount);
+    collision.contacts.assign(s.contacts.begin() + e.firstContact,
+                              s.contacts.begin() + e.firstContact + e.contactCount);
     if (flipped)
       for (ContactPoint& p : collision.contacts) p.normal = -p.normal;
   }
   Ref<GameObject> targets[2] = {&self.gameObject(), nullptr};
   if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject())
     targets[1] = &rb->gameObject();
-  std::vector<Ref<Behaviour>> behaviours;
+  std::vector<Ref<Behaviour>>& behaviours = d.behaviours;
   for (int t = 0; t < 2; ++t) {
     GameObject* o = targets[t].get();
     if (!o) continue;
     // The listener cache holds both objects' behaviours; reading it again
     // catches what the first object's handlers added or removed.
-    listens(self);
+    listens(self, world);
     const auto& cache = Access::state(self).listener;
     const std::vector<Behaviour*>* list = o == &self.gameObject() ? &cache.ownBehaviours
                                           : o == cache.bodyObject  ? &cache.bodyBehaviours
@@ -132,7 +153,9 @@ void deliver(Collider& self, Collider& other, const PairEvent& e,
 namespace physics_detail {
 
 void WorldState::collectAndDispatch() {
+  const World& scene = owner.engine().world();
   found.clear();
+  foundPoints.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -146,59 +169,77 @@ void WorldState::collectAndDispatch() {
         o0->getUserIndex() == kColliderObject ? static_cast<Collider*>(o0->getUserPointer()) : nullptr;
     Collider* const whole1 =
         o1->getUserIndex() == kColliderObject ? static_cast<Collider*>(o1->getUserPointer()) : nullptr;
+    // Points come in runs between the same two colliders: the pair's key, and
+    // whether anybody listens, are worked out once per run.
+    Collider* run0 = nullptr;
+    Collider* run1 = nullptr;
+    size_t run = 0;
+    bool flip = false, keepPoints = false;
     for (int i = 0; i < points; ++i) {
       const btManifoldPoint& pt = manifold->getContactPoint(i);
       if (pt.getDistance() > PhysicsWorld::kTouchDistance) continue;
       Collider* c0 = whole0 ? whole0 : resolve(o0, pt.m_index0);
       Collider* c1 = whole1 ? whole1 : resolve(o1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
-      const uint64_t s0 = c0->serial(), s1 = c1->serial();
-      const bool flip = s0 > s1;
+      if (c0 != run0 || c1 != run1) {
+        run0 = c0;
+        run1 = c1;
+        const uint64_t s0 = c0->serial(), s1 = c1->serial();
+        flip = s0 > s1;
+        Collider* a = flip ? c1 : c0;
+        Collider* b = flip ? c0 : c1;
+        const bool trigger = c0->isTrigger() || c1->isTrigger();
+        const bool listening = listens(*a, scene) || listens(*b, scene);
+        keepPoints = listening && !trigger;
+        run = found.size();
+        found.push_back({PairKey{flip ? s1 : s0, flip ? s0 : s1, trigger}, a, b,
+                         static_cast<uint32_t>(foundPoints.size()), 0, listening});
+      }
+      if (!keepPoints) continue;
       const Vector3 normal = fromBt(pt.m_normalWorldOnB);  // from body 1 towards body 0
-      FoundPoint& f = found.emplace_back();
-      f.key = PairKey{flip ? s1 : s0, flip ? s0 : s1, c0->isTrigger() || c1->isTrigger()};
-      f.a = flip ? c1 : c0;
-      f.b = flip ? c0 : c1;
-      f.point.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      f.point.normal = flip ? -normal : normal;
-      f.point.separation = pt.getDistance();
+      ContactPoint& p = foundPoints.emplace_back();
+      p.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      p.normal = flip ? -normal : normal;
+      p.separation = pt.getDistance();
+      ++found[run].pointCount;
     }
   }
-  // In key order, manifold order within a key; the points themselves stay put.
+  // In key order, manifold order within a key (the runs of one key cover
+  // increasing stretches of that order); the runs themselves stay put.
   foundOrder.resize(found.size());
-  for (uint32_t i = 0; i < foundOrder.size(); ++i) foundOrder[i] = i;
-  std::sort(foundOrder.begin(), foundOrder.end(), [this](uint32_t x, uint32_t y) {
-    const PairKey& kx = found[x].key;
-    const PairKey& ky = found[y].key;
-    return kx < ky || (kx == ky && x < y);
-  });
+  for (uint32_t i = 0; i < foundOrder.size(); ++i) {
+    const PairKey& k = found[i].key;
+    foundOrder[i] = {k.a, k.b, k.trigger ? 1u : 0u, i};
+  }
+  std::sort(foundOrder.begin(), foundOrder.end());
   nowTouching.clear();
   contacts.clear();
-  for (const uint32_t index : foundOrder) {
-    const FoundPoint& f = found[index];
-    if (nowTouching.empty() || nowTouching.back().key != f.key)
-      nowTouching.push_back({f.key, f.a, f.b, static_cast<uint32_t>(contacts.size()), 0});
-    if (!f.key.trigger) {
-      contacts.push_back(f.point);
-      ++nowTouching.back().contactCount;
-    }
+  for (const RunOrder& order : foundOrder) {
+    const FoundRun& r = found[order.index];
+    if (nowTouching.empty() || nowTouching.back().key != r.key)
+      nowTouching.push_back(
+          {r.key, r.a, r.b, static_cast<uint32_t>(contacts.size()), 0, r.listening});
+    const auto first = foundPoints.begin() + r.firstPoint;
+    contacts.insert(contacts.end(), first, first + r.pointCount);
+    nowTouching.back().contactCount += r.pointCount;
   }
 
   // Enters and stays in key order, then exits in key order.
   events.clear();
   auto add = [&](Phase phase, const TouchingPair& p) {
-    if (listens(*p.a) || listens(*p.b))
-      events.push_back({phase, p.key.trigger, p.a, p.b, p.firstContact, p.contactCount});
+    events.push_back({phase, p.key.trigger, p.a, p.b, p.firstContact, p.contactCount});
   };
   size_t j = 0;
   for (const TouchingPair& p : nowTouching) {
     while (j < touching.size() && touching[j].key < p.key) ++j;
-    add(j < touching.size() && touching[j].key == p.key ? Phase::kStay : Phase::kEnter, p);
+    if (p.listening)
+      add(j < touching.size() && touching[j].key == p.key ? Phase::kStay : Phase::kEnter, p);
   }
   j = 0;
   for (const TouchingPair& p : touching) {
     while (j < nowTouching.size() && nowTouching[j].key < p.key) ++j;
-    if (j == nowTouching.size() || nowTouching[j].key != p.key)
+    if ((j == nowTouching.size() || nowTouching[j].key != p.key) &&
+        (listens(*p.a, scene) || listens(*p.b, scene)))
       add(Phase::kExit, {p.key, p.a, p.b, 0, 0});
   }
   touching.swap(nowTouching);
@@ -212,10 +253,10 @@ void WorldState::collectAndDispatch() {
     Collider* a = e.a.get();
     Collider* b = e.b.get();
     if (!a || !b) continue;
-    deliver(*a, *b, e, contacts, false);
+    deliver(*this, *a, *b, e, false);
     a = e.a.get();
     b = e.b.get();
-    if (a && b) deliver(*b, *a, e, contacts, true);
+    if (a && b) deliver(*this, *b, *a, e, true);
   }
   if (events.empty()) {
     pending.clear();

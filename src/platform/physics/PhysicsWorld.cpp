@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include <algorithm>
+#include <cassert>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/log/Log.h"
@@ -48,19 +50,28 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
   WorldState& s = static_cast<Dispatcher&>(dispatcher).state;
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  bool emptyA = false, emptyB = false;
-  Collider* ca = s.singleCollider(a, emptyA);
-  Collider* cb = s.singleCollider(b, emptyB);
-  if (emptyA || emptyB) {
+  // A negative index (an object the binding did not make) reads as neither
+  // empty nor single: its points are judged one by one, and none passes.
+  const int ra = std::max(a->getUserIndex2(), 0), rb = std::max(b->getUserIndex2(), 0);
+  if ((ra | rb) & rules::kEmpty) {
     clearManifolds(pair);
     return;
   }
-  if (ca && cb && !s.mayTouch(*ca, *cb)) {
-    clearManifolds(pair);
-    return;
+  const bool single = (ra & rb & rules::kSingle) != 0;
+  if (single) {
+    const int la = ra & rules::kLayerMask, lb = rb & rules::kLayerMask;
+    bool touch = ((s.layerMasks[static_cast<size_t>(la)] >> lb) & 1u) != 0;
+    if (touch && (ra & rb & rules::kIgnoring)) {
+      bool empty = false;
+      touch = s.mayTouch(*s.singleCollider(a, empty), *s.singleCollider(b, empty));
+    }
+    if (!touch) {
+      clearManifolds(pair);
+      return;
+    }
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-  if ((ca && cb) || !pair.m_algorithm) return;
+  if (single || !pair.m_algorithm) return;
   // A compound body: drop the points of child pairs that may not touch.
   btManifoldArray manifolds;
   pair.m_algorithm->getAllContactManifolds(manifolds);
@@ -86,6 +97,16 @@ bool finite(const btTransform& t) {
   return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) &&
          std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) &&
          std::isfinite(q.w());
+}
+
+// Bit for bit (the vectors' unused fourth lanes left out).
+bool samePose(const btTransform& a, const btTransform& b) {
+  const auto same = [](const btVector3& x, const btVector3& y) {
+    return std::memcmp(x.m_floats, y.m_floats, 3 * sizeof(btScalar)) == 0;
+  };
+  const btMatrix3x3 &p = a.getBasis(), &q = b.getBasis();
+  return same(a.getOrigin(), b.getOrigin()) && same(p[0], q[0]) && same(p[1], q[1]) &&
+         same(p[2], q[2]);
 }
 
 // Largest transform version from the collider's object up to (not including) the body's object.
@@ -137,6 +158,7 @@ WorldState::WorldState(PhysicsWorld& inOwner)
       world(&dispatcher, &broadphase, &solver, &config) {
   layerMasks.fill(0xffffffffu);
   world.setGravity(gravity);
+  world.setForceUpdateAllAabbs(false);  // resting bodies and scenery keep their bounds
   world.getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher.setNearCallback(&nearCallback);
 }
@@ -188,6 +210,43 @@ bool WorldState::mayTouch(const Collider& a, const Collider& b) const {
   return true;
 }
 
+static int rulesOf(const Collider& c) {
+  return (c.gameObject().layer() & rules::kLayerMask) |
+         (Access::state(c).ignores > 0 ? rules::kIgnoring : 0) | rules::kSingle;
+}
+
+void WorldState::refreshRules(Collider& c) {
+  ColliderState& cs = Access::state(c);
+  if (cs.world != this) return;
+  if (cs.object) cs.object->setUserIndex2(rulesOf(c));
+  if (cs.part && cs.body) refreshRules(*cs.body);
+}
+
+void WorldState::refreshRules(Rigidbody& rb) {
+  BodyState& bs = Access::state(rb);
+  if (!bs.body) return;
+  const auto& parts = bs.parts;
+  bs.body->setUserIndex2(parts.empty() ? rules::kEmpty : parts.size() == 1 ? rulesOf(*parts.front()) : 0);
+}
+
+void WorldState::wakeScenery(Collider& c) {
+  ColliderState& cs = Access::state(c);
+  assert(cs.object && !cs.body);
+  cs.object->forceActivationState(ACTIVE_TAG);
+  if (cs.woken) return;
+  cs.woken = true;
+  wokenScenery.push_back(&c);
+}
+
+void WorldState::restScenery() {
+  for (Collider* c : wokenScenery) {
+    ColliderState& cs = Access::state(*c);
+    cs.object->forceActivationState(ISLAND_SLEEPING);
+    cs.woken = false;
+  }
+  wokenScenery.clear();
+}
+
 void WorldState::addCollider(Collider& c) {
   ColliderState& cs = Access::state(c);
   if (cs.world) return;
@@ -232,6 +291,7 @@ void WorldState::placeCollider(Collider& c) {
   o.setCollisionShape(cs.shape.get());
   o.setUserPointer(&c);
   o.setUserIndex(kColliderObject);
+  o.setUserIndex2(rulesOf(c));
   int flags = rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
@@ -244,6 +304,8 @@ void WorldState::placeCollider(Collider& c) {
                            btBroadphaseProxy::AllFilter);
   cs.syncedVersion = c.transform().poseVersion();
   standalone.push_back(&c);
+  watched.push_back({&c.transform(), cs.syncedVersion});
+  if (!rb) wakeScenery(c);
 }
 
 // Takes the collider out of its body or out of the world, keeping its shape.
@@ -258,8 +320,14 @@ static void detach(WorldState& s, Collider& c) {
     cs.body = nullptr;
     if (Access::state(*rb).world == &s) s.rebuildBody(*rb);
   } else if (cs.object) {
+    if (cs.woken) {
+      std::erase(s.wokenScenery, &c);
+      cs.woken = false;
+    }
     s.world.removeCollisionObject(cs.object.get());
-    std::erase(s.standalone, &c);
+    const auto at = std::find(s.standalone.begin(), s.standalone.end(), &c);
+    s.watched.erase(s.watched.begin() + (at - s.standalone.begin()));
+    s.standalone.erase(at);
     cs.object.reset();
   }
   cs.body = nullptr;
@@ -307,6 +375,7 @@ void WorldState::addBody(Rigidbody& rb) {
   bs.body = std::make_unique<btRigidBody>(info);
   bs.body->setUserPointer(&rb);
   bs.body->setUserIndex(kBodyObject);
+  bs.body->setUserIndex2(rules::kEmpty);
   bs.syncedVersion = 0;
   bodies.push_back(&rb);
   writeOrderDirty = true;
@@ -403,6 +472,7 @@ void WorldState::rebuildBody(Rigidbody& rb) {
   b.setCollisionShape(compound.get());
   bs.compound = std::move(compound);
   for (Collider* c : bs.parts) Access::state(*c).syncedVersion = relativeVersion(*c, rb);
+  refreshRules(rb);
 
   const btTransform bodyPose = objectPose * principal;
   if (finite(bodyPose)) {
@@ -612,15 +682,18 @@ void WorldState::syncFromTransforms() {
   // read once per run (nothing in this loop moves a transform).
   const Transform* lastParent = nullptr;
   uint64_t lastParentVersion = 0;
-  for (Collider* c : standalone) {
-    ColliderState& cs = Access::state(*c);
-    const Transform& t = c->transform();
+  for (size_t i = 0; i < standalone.size(); ++i) {
+    Watched& w = watched[i];
+    const Transform& t = *w.transform;
     if (t.parent() != lastParent || !lastParent) {
       lastParent = t.parent();
       lastParentVersion = lastParent ? lastParent->poseVersion() : 0;
     }
     const uint64_t v = std::max(t.version(), lastParentVersion);
-    if (v == cs.syncedVersion) continue;
+    if (v == w.synced) continue;
+    w.synced = v;
+    Collider* c = standalone[i];
+    ColliderState& cs = Access::state(*c);
     cs.syncedVersion = v;
     if (!approxEqual(absolute(c->transform().lossyScale()), cs.builtScale, 1e-5f)) {
       rescaled.push_back(c);
@@ -631,14 +704,54 @@ void WorldState::syncFromTransforms() {
       log().error(describe(*c, "refused a non-finite pose"));
       continue;
     }
+    // Scenery set to the pose it has (code restating a pose every frame)
+    // stays at rest: its bounds and its place in the broadphase then do not
+    // depend on how many frames ran between two steps.
+    if (!cs.body && samePose(pose, cs.object->getWorldTransform())) continue;
     cs.object->setWorldTransform(pose);
     world.updateSingleAabb(cs.object.get());
+    if (!cs.body) wakeScenery(*c);
   }
   for (Collider* c : rescaled) rebuildCollider(*c);
   for (Joint* j : joints) {
     if (!Access::state(*j).dirty) continue;
     unbindJoint(*j);
     bindJoint(*j);
+  }
+}
+
+void WorldState::restartBroadphase() {
+  freshBroadphasePending = false;
+  struct Entry {
+    btCollisionObject* object;
+    int group, mask;
+    bool body;
+  };
+  std::vector<Entry> order;
+  order.reserve(standalone.size() + bodies.size());
+  const auto keep = [&](btCollisionObject* o, bool body) {
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    order.push_back({o, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask, body});
+  };
+  for (Collider* c : standalone) keep(Access::state(*c).object.get(), false);
+  for (Rigidbody* rb : bodies)
+    if (Access::state(*rb).inWorld) keep(Access::state(*rb).body.get(), true);
+  assert(static_cast<int>(order.size()) == world.getNumCollisionObjects());
+  // Last first: each removal then takes the end of Bullet's object list.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (it->body)
+      world.removeRigidBody(static_cast<btRigidBody*>(it->object));
+    else
+      world.removeCollisionObject(it->object);
+  }
+  broadphase.resetPool(&dispatcher);
+  for (const Entry& e : order) {
+    if (e.body) {
+      world.addRigidBody(static_cast<btRigidBody*>(e.object), e.group, e.mask);
+    } else {
+      world.addCollisionObject(e.object, e.group, e.mask);
+      world.updateSingleAabb(e.object);
+    }
   }
 }
 
@@ -660,6 +773,7 @@ void WorldState::afterStep(float dt) {
       writeHasChild[static_cast<size_t>(it->second)] = 1;
     }
     writtenRotation.resize(n);
+    seenParent.assign(n, SeenParent{});
     writeOrderDirty = false;
   }
   // One pass over the moving bodies: drag and the spin limit (each body's
@@ -669,8 +783,9 @@ void WorldState::afterStep(float dt) {
   // before takes its parent's world rotation from that write instead of
   // walking the chain again.
   written.assign(writeOrder.size(), 0);
-  // Bodies side by side under one other object (a stage's props) read its
-  // rotation once while its pose version stands.
+  // Bodies under one other object (a stage's props) read its rotation once
+  // while its pose version stands: once per run of siblings, and kept per
+  // entry from step to step.
   const Transform* lastParent = nullptr;
   uint64_t lastParentVersion = 0;
   Quaternion lastParentRotation = Quaternion::identity();
@@ -700,17 +815,25 @@ void WorldState::afterStep(float dt) {
     else if (const Transform* parent = t.parent()) {
       const uint64_t version = parent->poseVersion();
       if (parent != lastParent || version != lastParentVersion) {
+        SeenParent& seen = seenParent[i];
+        if (!seen.parent || seen.parent != parent || seen.version != version) {
+          seen.parent = parent;
+          seen.version = version;
+          seen.rotation = parent->rotation();
+        }
         lastParent = parent;
         lastParentVersion = version;
-        lastParentRotation = parent->rotation();
+        lastParentRotation = seen.rotation;
       }
       parentRotation = lastParentRotation;
     }
-    const Quaternion rotation =
-        t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()), parentRotation);
     if (writeHasChild[i]) {
-      writtenRotation[i] = rotation;
+      writtenRotation[i] = t.setPositionAndRotation(fromBt(pose.getOrigin()),
+                                                    fromBt(pose.getRotation()), parentRotation);
       written[i] = 1;
+    } else {
+      t.setPositionAndRotationUnder(fromBt(pose.getOrigin()), fromBt(pose.getRotation()),
+                                    parentRotation);
     }
     bs.syncedVersion = t.version();
   }
@@ -752,7 +875,9 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::stepPhysics(float dt) {
   if (!keepTimes_) {
     s_->syncFromTransforms();
+    if (s_->freshBroadphasePending) s_->restartBroadphase();
     s_->world.stepSimulation(dt, 1, dt);
+    s_->restScenery();
     s_->afterStep(dt);
     s_->collectAndDispatch();
     return;
@@ -760,9 +885,11 @@ void PhysicsWorld::stepPhysics(float dt) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   s_->syncFromTransforms();
+  if (s_->freshBroadphasePending) s_->restartBroadphase();
   const auto bulletStart = Clock::now();
   s_->world.stepSimulation(dt, 1, dt);
   const auto bulletEnd = Clock::now();
+  s_->restScenery();
   s_->afterStep(dt);
   s_->collectAndDispatch();
   const auto end = Clock::now();
@@ -821,6 +948,8 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     --Access::state(b).ignores;
     if (--it->second <= 0) s_->ignoredPairs.erase(it);
   }
+  s_->refreshRules(a);
+  s_->refreshRules(b);
   s_->wakeAll();
 }
 
@@ -846,11 +975,13 @@ void PhysicsWorld::layerChanged(GameObject& object) {
   // Only a collider's own layer decides what it touches: an object without
   // one (a banner's canvas, say) changes nothing in the physics, and waking
   // every resting body for it would make the ride depend on when it happened.
+  bool inPhysics = false;
   for (Collider* c : object.getComponents<Collider>())
     if (Access::state(*c).world == s_.get()) {
-      s_->wakeAll();
-      return;
+      s_->refreshRules(*c);
+      inPhysics = true;
     }
+  if (inPhysics) s_->wakeAll();
 }
 
 void PhysicsWorld::hierarchyChanged(GameObject& object) {

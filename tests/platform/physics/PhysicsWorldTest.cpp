@@ -128,6 +128,54 @@ TEST(PhysicsDeterminismTest, ASceneMovesTheSameWhateverRanBeforeItInTheEngine) {
   }
 }
 
+// A heap falling onto the ground for `steps` physics steps. With `churn`,
+// building it also adds scenery and bodies that are gone again before the
+// first step, leaving the broadphase and Bullet's lists with a history.
+uint64_t rideHeap(bool churn, int steps) {
+  Log log;
+  MemoryPreferences prefs;
+  OsServices os(std::filesystem::temp_directory_path() / "rr-test-unused", log);
+  Engine engine(log, prefs, os);
+  engine.addSystem(std::make_unique<PhysicsWorld>(engine));
+  World& world = engine.world();
+  std::vector<GameObject*> passing;
+  const auto passer = [&](int i) {
+    GameObject& o = world.create("Passing" + std::to_string(i));
+    o.transform().setPosition({static_cast<float>(i % 5) - 2, 0.5f * static_cast<float>(i), 1});
+    o.addComponent<BoxCollider>().setSize({1.5f, 0.3f, 1.5f});
+    if (i % 3 == 0) o.addComponent<Rigidbody>();
+    passing.push_back(&o);
+  };
+  GameObject& ground = world.create("Ground");
+  ground.addComponent<BoxCollider>().setSize({60, 1, 60});
+  for (int i = 0; i < 30; ++i) {
+    if (churn) passer(i);
+    GameObject& o = world.create("Heap" + std::to_string(i));
+    o.transform().setPosition({0.3f * static_cast<float>(i % 5) - 0.6f,
+                               1.f + 0.9f * static_cast<float>(i / 5), 0.2f * static_cast<float>(i % 3)});
+    if (i % 2)
+      o.addComponent<BoxCollider>().setSize({0.8f, 0.8f, 0.8f});
+    else
+      o.addComponent<SphereCollider>().setRadius(0.4f);
+    o.addComponent<Rigidbody>().setMass(1 + static_cast<float>(i % 4));
+    if (churn && i % 4 == 0) {
+      GameObject& post = world.create("Post" + std::to_string(i));
+      post.transform().setPosition({static_cast<float>(i % 7) - 3, 0.5f, 3});
+      post.addComponent<BoxCollider>();
+      post.setActive(false);
+      passing.push_back(&post);
+    }
+  }
+  for (GameObject* o : passing) o->setActive(false);
+  for (int i = 0; i < steps; ++i) engine.frame(Time::kFixedStep);
+  for (GameObject* o : passing) world.destroyImmediate(*o);  // only the heap is compared
+  return hashPoses(world);
+}
+
+TEST(PhysicsDeterminismTest, ASceneMovesTheSameHoweverBuildingItAddedAndRemovedThings) {
+  EXPECT_EQ(rideHeap(true, 300), rideHeap(false, 300));
+}
+
 class PhysicsWorldTest : public PhysicsFixture {};
 
 TEST_F(PhysicsWorldTest, OnlyACollidersOwnLayerChangeWakesRestingBodies) {

@@ -309,5 +309,47 @@ TEST_F(RigidbodyTest, NestedBodiesEachTakeTheirOwnPoseAfterEveryStep) {
   }
 }
 
+// Bodies under objects that code turns now and then, siblings of different
+// parents side by side in creation order: each body's object takes its pose.
+TEST_F(RigidbodyTest, BodiesUnderTurnedObjectsTakeTheirOwnPoseAfterEveryStep) {
+  struct Case {
+    const char* name;
+    int turnEvery[2];  // steps between turns of each parent; 0: never
+  };
+  const Case cases[] = {{"first turns", {3, 0}}, {"second turns", {0, 2}}, {"both turn", {2, 3}}};
+  for (const Case& c : cases) {
+    GameObject* parents[2];
+    for (int p = 0; p < 2; ++p) {
+      parents[p] = &world().create("Holder");
+      parents[p]->transform().setPosition({0, 4.f * static_cast<float>(p), 0});
+    }
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 4; ++i) {
+      const float f = static_cast<float>(i);
+      GameObject& o = box({2.f * f, 2, 0}, Vector3::one(), 1, "Held");
+      o.transform().setParent(&parents[i % 2]->transform());
+      Rigidbody& rb = *o.getComponent<Rigidbody>();
+      rb.setUseGravity(false);
+      rb.setAngularDrag(0);
+      rb.setAngularVelocity({0.3f * f, 0.8f, -0.5f});
+      bodies.push_back(&rb);
+    }
+    for (int s = 1; s <= 30; ++s) {
+      for (int p = 0; p < 2; ++p)
+        if (c.turnEvery[p] && s % c.turnEvery[p] == 0)
+          parents[p]->transform().rotate({0, 0, 1}, 7.f, Space::kWorld);
+      physicsSteps(1);
+      for (size_t i = 0; i < bodies.size(); ++i) {
+        const Transform& t = bodies[i]->transform();
+        EXPECT_TRUE(approxEqual(t.position(), bodies[i]->position(), 1e-3f))
+            << c.name << ", body " << i << ", step " << s;
+        EXPECT_TRUE(approxEqual(t.rotation(), bodies[i]->rotation(), 1e-3f))
+            << c.name << ", body " << i << ", step " << s;
+      }
+    }
+    for (GameObject* p : parents) world().destroyImmediate(*p);
+  }
+}
+
 }  // namespace
 }  // namespace rr::test
