@@ -3,13 +3,14 @@
 //  - BM_StageLoad: the scene load until the stage stands, headless, for each
 //    environment's last stage; goal ≤ 50 ms;
 //  - BM_FirstRideFrame: with an offscreen GL context at 1280×720, the first
-//    frame drawn after the load against a later one (each waits for the GPU);
-//    goal: first ÷ later ≤ 2.
+//    frame drawn after the load against a later one (each waits for the GPU),
+//    with the driver's disk cache of compiled programs off; goal: first ÷ later ≤ 2.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,6 +68,10 @@ BENCHMARK(BM_StageLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 void BM_FirstRideFrame(benchmark::State& state) {
   const int environment = static_cast<int>(state.range(0));
   state.SetLabel(kEnvironments[environment]);
+  // No programs from the software driver's disk cache: a player's first ride (and a
+  // fresh machine's) finds none there, and what earlier runs left would hide work
+  // that the loading cover should have done. Set beforehand, it stays as given.
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   std::string error;
   auto context = GlContext::create(1280, 720, &error);
   if (!context) {

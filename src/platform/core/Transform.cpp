@@ -9,10 +9,12 @@
 namespace rr {
 namespace {
 // One counter for every transform, so versions only grow and a reparented
-// object's version is above anything its new ancestors had.
+// object's version is above anything its new ancestors had. Tools run engines
+// on several threads at once, so the counter is atomic: a lost increment
+// could hand a moved transform a version below its child's and hide the move.
 uint64_t nextVersion() {
-  static uint64_t counter = 0;
-  return ++counter;
+  static std::atomic<uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 Vector3 safeDivide(Vector3 a, Vector3 b) {

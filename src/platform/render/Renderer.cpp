@@ -64,6 +64,20 @@ bool inView(const MeshRenderer& r, const Matrix4& viewProj) {
   return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
 }
 glm::vec4 rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+// How the bound texture is sampled as a shadow map. The stand-in a pass binds
+// before any shadow map exists samples the same way as the real one: the
+// software driver builds a program variant for each sampling state, and one
+// met first in a ride frame (a mirror pass drawn before the shadow map was
+// made, at load) would be built there, in front of the player.
+void setShadowSampling() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
 }  // namespace
 
 struct Renderer::Context {
@@ -161,11 +175,40 @@ void Renderer::draw() {
     if (c && c->enabled() && c->gameObject().activeInHierarchy()) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // A camera drawing into the screen that a later one repaints whole is left out,
+  // hooks and all: nothing of it could be seen (a level's rig camera stands under the
+  // rendering camera for its first moments, which would cost each of them twice).
+  // Render textures keep every pass: a pass in between may show what one holds.
+  std::vector<Camera*> shown;
+  for (size_t i = 0; i < cameras.size(); ++i) {
+    const bool hidden =
+        !cameras[i]->targetTexture &&
+        std::any_of(cameras.begin() + static_cast<std::ptrdiff_t>(i) + 1, cameras.end(),
+                    [&](const Camera* over) { return !over->targetTexture && paintsOverAll(*over); });
+    if (!hidden) shown.push_back(cameras[i]);
+  }
+  cameras.swap(shown);
   std::vector<Ref<Camera>> refs(cameras.begin(), cameras.end());
   inFrameDraw_ = true;
   for (const Ref<Camera>& c : refs)
     if (Camera* cam = c.get(); cam && cam->isActiveAndEnabled()) render(*cam);
   inFrameDraw_ = false;
+}
+
+bool Renderer::paintsOverAll(const Camera& camera) {
+  switch (camera.clearFlags) {
+    case CameraClear::kSolidColor:
+      return true;
+    case CameraClear::kSkybox: {
+      // The sky is one opaque triangle over the whole target, once its program builds.
+      const Material* sky = skyMaterial(camera);
+      return program(sky ? sky->shader() : "Sky") != nullptr;
+    }
+    case CameraClear::kDepthOnly:
+    case CameraClear::kNothing:
+      break;
+  }
+  return false;
 }
 
 void Renderer::sceneLoaded() {
@@ -182,7 +225,9 @@ void Renderer::sceneLoaded() {
         (*tex)->bind();
   }
   glBindVertexArray(0);
+  warming_ = true;
   draw();
+  warming_ = false;
 }
 
 void Renderer::render(Camera& camera) {
@@ -309,6 +354,7 @@ void Renderer::render(Camera& camera) {
   for (const auto& [key, r] : order) drawMesh(*r, f);
   for (const Ref<ParticleSystem>& p : emitters)
     if (ParticleSystem* ps = p.get()) drawParticles(*ps, f);
+  if (warming_) warmParticleStates(world, f);
 
   // Leave plain state for whatever draws next (the UI sets up its own).
   glDisable(GL_BLEND);
@@ -339,12 +385,7 @@ void Renderer::renderShadowMap(World& world, Camera& reference, Light& light) {
     glBindTexture(GL_TEXTURE_2D, gl_->shadowTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    setShadowSampling();
     if (!gl_->shadowFbo) glGenFramebuffers(1, &gl_->shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gl_->shadowTex, 0);
@@ -420,8 +461,7 @@ void Renderer::setFrameUniforms(const GlProgram& p, const Frame& f) {
       glGenTextures(1, &gl_->shadowTex);
       glBindTexture(GL_TEXTURE_2D, gl_->shadowTex);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      setShadowSampling();
       gl_->shadowSize = 0;
     }
     glBindTexture(GL_TEXTURE_2D, gl_->shadowTex);
@@ -571,9 +611,32 @@ void Renderer::drawParticles(ParticleSystem& ps, const Frame& f) {
       v.insert(v.end(), std::begin(vertex), std::end(vertex));
     }
   }
+  drawParticleQuads(additive, ps.texture.get(), sorted.size(), f);
+  stats_.particles += static_cast<int>(sorted.size());
+}
+
+void Renderer::warmParticleStates(World& world, const Frame& f) {
+  // Every emitter the scene holds, shown or not, idle or not: a player's first
+  // throttle (or the finish's fireworks) must not be the first draw of its kind.
+  std::set<std::pair<bool, const Texture*>> kinds;
+  for (ParticleSystem* ps : world.componentsOf<ParticleSystem>())
+    if (ps) kinds.emplace(ps->blend == BlendMode::kAdditive, ps->texture.get());
+  // One quad of no size and no colour: the draw is made, nothing is drawn.
+  const glm::vec3 at = f.cameraPos + f.cameraForward;
+  const float vertex[kFloatsPerVertex] = {at.x, at.y, at.z, 0, 0, 0, 0.5f, 0.5f, 0, 0, 0, 0};
+  std::vector<float>& v = gl_->particleVertices;
+  v.clear();
+  for (int corner = 0; corner < 4; ++corner) v.insert(v.end(), std::begin(vertex), std::end(vertex));
+  for (const auto& [additive, texture] : kinds) drawParticleQuads(additive, texture, 1, f);
+}
+
+void Renderer::drawParticleQuads(bool additive, const Texture* texture, size_t quads, const Frame& f) {
+  const GlProgram* p = program(additive ? "Particles/Additive" : "Particles/Alpha");
+  if (!p) return;
+  const std::vector<float>& v = gl_->particleVertices;
   glBindVertexArray(gl_->particleVao);
-  if (gl_->particleQuads < sorted.size()) {
-    gl_->particleQuads = std::max(sorted.size(), gl_->particleQuads * 2);
+  if (gl_->particleQuads < quads) {
+    gl_->particleQuads = std::max(quads, gl_->particleQuads * 2);
     std::vector<uint32_t> idx;
     idx.reserve(gl_->particleQuads * 6);
     for (uint32_t i = 0; i < gl_->particleQuads; ++i)
@@ -586,15 +649,14 @@ void Renderer::drawParticles(ParticleSystem& ps, const Frame& f) {
   glUseProgram(p->id());
   uniform(*p, "u_viewProj", f.viewProj);
   glActiveTexture(GL_TEXTURE0);
-  (ps.texture ? static_cast<const Texture&>(*ps.texture) : *gl_->disc).bind();
+  (texture ? *texture : static_cast<const Texture&>(*gl_->disc)).bind();
   uniformInt(*p, "_MainTex", 0);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sorted.size() * 6), GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
-  stats_.particles += static_cast<int>(sorted.size());
 }
 
 }  // namespace rr

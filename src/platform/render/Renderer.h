@@ -1,9 +1,12 @@
 #pragma once
 // The 3D renderer, plugged into the frame's drawing step. Each frame it draws
 // every enabled camera on an active object in increasing depth (creation
-// order breaks ties): the "about to be drawn" hooks of the objects it will
-// draw (meshes wholly outside its view are neither drawn nor hooked), the shadow map (once per frame), the clear or sky, opaque meshes,
-// transparent meshes back to front, then particles. The UI draws after it.
+// order breaks ties), leaving out a camera drawing into the screen that a
+// later one repaints whole (it clears to a colour or draws a sky): the
+// "about to be drawn" hooks of the objects it will draw (meshes wholly
+// outside its view are neither drawn nor hooked), the shadow map (once per
+// frame), the clear or sky, opaque meshes, transparent meshes back to front,
+// then particles. The UI draws after it.
 // A camera's own Skybox component replaces the scene's sky for that camera.
 //
 // Without a current GL context (headless runs) it keeps its settings and
@@ -27,6 +30,7 @@ class Light;
 class Material;
 class MeshRenderer;
 class ParticleSystem;
+class Texture;
 class Texture2D;
 
 struct RenderStats {
@@ -56,8 +60,9 @@ class Renderer final : public EngineSystem {
   void draw() override;
   // A new scene's first frame is drawn at once, behind the loading cover it
   // puts up: every shown mesh's program compiled and its mesh and textures
-  // uploaded, and the cameras drawn once, so the first frame the player sees
-  // costs what a later one does.
+  // uploaded, and the cameras drawn once, with one empty draw for each kind of
+  // particle emitter the scene holds, so the first frame the player sees (and
+  // the first smoke) costs what a later one does.
   void sceneLoaded() override;
   // Draws one camera now (Camera::render comes here).
   void render(Camera& camera);
@@ -74,9 +79,15 @@ class Renderer final : public EngineSystem {
   void renderShadowMap(World& world, Camera& reference, Light& light);
   // The camera's own sky (Skybox) when it has one, else the scene's; null draws the gradient.
   const Material* skyMaterial(const Camera& camera) const;
+  // True when the camera's clear covers every pixel of its target with colour.
+  bool paintsOverAll(const Camera& camera);
   void drawSky(const Matrix4& viewProj, const Frame& frame, const Material* skybox);
   void drawMesh(const MeshRenderer& r, const Frame& frame);
   void drawParticles(ParticleSystem& ps, const Frame& frame);
+  // Draws the quads already in the particle vertex list.
+  void drawParticleQuads(bool additive, const Texture* texture, size_t quads, const Frame& frame);
+  // At a scene's load: one empty draw for each kind of emitter in the scene.
+  void warmParticleStates(World& world, const Frame& frame);
   void bindMaterial(const GlProgram& p, const Material& m);
   void setFrameUniforms(const GlProgram& p, const Frame& frame);
 
@@ -88,6 +99,7 @@ class Renderer final : public EngineSystem {
   uint64_t shadowFrame_ = ~0ull;
   Matrix4 shadowMatrix_{1.f};
   bool inFrameDraw_ = false;
+  bool warming_ = false;  // drawing a new scene's first frame behind its cover
   int depth_ = 0;  // nesting of render() calls
 };
 

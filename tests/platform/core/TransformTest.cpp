@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -108,6 +110,32 @@ TEST_F(TransformTest, PoseVersionChangesWhenAnAncestorMoves) {
   Transform& other = world().create("O").transform();
   child.setParent(&other);
   EXPECT_GT(child.poseVersion(), moved);
+}
+
+// Tools run an engine per thread; a version handed out twice (a lost
+// increment of the shared counter) can hide a move from every cache keyed
+// on versions.
+TEST_F(TransformTest, VersionsStayUniqueWhenEnginesRunOnSeveralThreads) {
+  constexpr int kThreads = 4, kMoves = 50000;
+  std::vector<Transform*> moved;
+  for (int i = 0; i < kThreads; ++i) moved.push_back(&world().create("T").transform());
+  std::vector<std::vector<uint64_t>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      for (int k = 0; k < kMoves; ++k) {
+        moved[i]->setLocalPosition({static_cast<float>(k), 0, 0});
+        seen[i].push_back(moved[i]->poseVersion());
+      }
+    });
+  for (auto& t : threads) t.join();
+  std::vector<uint64_t> all;
+  for (const auto& s : seen) {
+    EXPECT_TRUE(std::is_sorted(s.begin(), s.end()));
+    all.insert(all.end(), s.begin(), s.end());
+  }
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << "a version was handed out twice";
 }
 
 // A chain written parents first with each parent's world rotation carried

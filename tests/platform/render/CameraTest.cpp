@@ -1,5 +1,7 @@
 // Camera matrices in the game's left-handed world, and the drawing hooks.
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
@@ -112,6 +114,7 @@ TEST_F(CameraRenderTest, AboutToBeDrawnRunsOncePerCameraThatDrawsTheObject) {
   Camera& second = addCamera("Second", {0, 0, 5});
   second.transform().setEulerAngles({0, 180, 0});  // looking back at the box
   second.depth = -1;
+  second.targetTexture = std::make_shared<RenderTexture>(64, 64);  // not painted over by the main one
   step();
   EXPECT_EQ(watcher_->calls, 2);
   EXPECT_EQ(watcher_->cameras, (std::vector<Camera*>{&second, main_})) << "in depth order";
@@ -129,6 +132,54 @@ TEST_F(CameraRenderTest, AboutToBeDrawnRunsOncePerCameraThatDrawsTheObject) {
   world().find("Box")->getComponent<MeshRenderer>()->setEnabled(false);
   step();
   EXPECT_EQ(watcher_->calls, 4) << "a disabled renderer is not drawn";
+}
+
+// A screen camera under a later one that repaints the whole screen is not drawn: its
+// hooks do not run, it counts no pass, and nothing of it shows. One that only clears
+// depth (or nothing), or draws elsewhere, or is off, leaves the camera under it drawn;
+// so does a render texture that both draw into (a pass in between may show it).
+TEST_F(CameraRenderTest, ACameraWhollyRepaintedByALaterOneIsLeftOut) {
+  struct Case {
+    const char* what;
+    CameraClear topClear;
+    bool topElsewhere;  // the top camera draws into a texture of its own
+    bool topOn;
+    bool sharedTexture;  // both draw into one render texture
+    bool underDrawn;
+  };
+  const Case cases[] = {
+      {"a colour clear repaints it", CameraClear::kSolidColor, false, true, false, false},
+      {"a sky repaints it", CameraClear::kSkybox, false, true, false, false},
+      {"a depth clear keeps it", CameraClear::kDepthOnly, false, true, false, true},
+      {"no clear keeps it", CameraClear::kNothing, false, true, false, true},
+      {"a camera drawing elsewhere keeps it", CameraClear::kSolidColor, true, true, false, true},
+      {"a camera that is off keeps it", CameraClear::kSolidColor, false, false, false, true},
+      {"a shared render texture keeps it", CameraClear::kSolidColor, false, true, true, true},
+  };
+  const Color underColour(1, 0, 0);
+  main_->depth = -1;  // the camera under
+  main_->backgroundColor = underColour;
+  Camera& top = addCamera("Top", {0, 0, 5});
+  top.transform().setEulerAngles({0, 180, 0});  // the box from the other side
+  top.backgroundColor = Color(0, 0, 1);
+  for (const Case& c : cases) {
+    auto shared = c.sharedTexture ? std::make_shared<RenderTexture>(64, 64) : nullptr;
+    main_->targetTexture = shared;
+    top.clearFlags = c.topClear;
+    top.targetTexture = c.topElsewhere ? std::make_shared<RenderTexture>(64, 64) : shared;
+    top.setEnabled(c.topOn);
+    watcher_->cameras.clear();
+    const Image picture = frame();
+    const bool underHooked =
+        std::find(watcher_->cameras.begin(), watcher_->cameras.end(), main_) != watcher_->cameras.end();
+    EXPECT_EQ(underHooked, c.underDrawn) << c.what;
+    EXPECT_EQ(renderer().stats().cameras, (c.underDrawn ? 1 : 0) + (c.topOn ? 1 : 0)) << c.what;
+    if (c.sharedTexture) continue;
+    if (c.underDrawn)
+      EXPECT_LT(colorDistance(picture.at(2, 2), underColour), 0.02f) << c.what << ": its clear shows";
+    else
+      EXPECT_GT(colorDistance(picture.at(2, 2), underColour), 0.5f) << c.what << ": the top one's picture";
+  }
 }
 
 // Objects are told in creation order, once each, whatever order their renderers came in.
