@@ -187,13 +187,16 @@ void RideRun::afterStep() {
   if (PhysicsWorld* physics = engine_->system<PhysicsWorld>()) {
     // Summed body by body: the world's list of objects changes its order
     // when one goes (at the end of a frame, so at a drawing rate's pace);
-    // the bodies' motion is what counts.
-    const btCollisionObjectArray& objects = physics->bulletWorld().getCollisionObjectArray();
+    // the bodies' motion is what counts. Bullet keeps the bodies that are not
+    // static apart from the hundreds of scenery objects (the engine changes a
+    // body's kind only while the body is out of the world), so only those
+    // are walked.
+    const btAlignedObjectArray<btRigidBody*>& bodies = physics->bulletWorld().getNonStaticRigidBodies();
     uint64_t sum = 0;
     int moving = 0;
-    for (int i = 0; i < objects.size(); ++i) {
-      const btRigidBody* body = btRigidBody::upcast(objects[i]);
-      if (!body || body->isStaticObject()) continue;
+    for (int i = 0; i < bodies.size(); ++i) {
+      const btRigidBody* body = bodies[i];
+      if (body->isStaticObject()) continue;
       sum += bodyHash(*body);
       ++moving;
     }

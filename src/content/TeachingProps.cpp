@@ -1,7 +1,14 @@
 #include "content/TeachingProps.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cameras/CameraFollow2D.h"
@@ -82,9 +89,7 @@ void put(std::vector<uint8_t>& px, int x, int y, Color c, float a) {
   p[3] = 255;
 }
 
-}  // namespace
-
-std::shared_ptr<Texture2D> signTexture(const std::string& text, Color border) {
+std::vector<uint8_t> signPixels(const std::string& text, Color border) {
   std::vector<uint8_t> px(static_cast<size_t>(kSignPixelsX) * kSignPixelsY * 4);
   const Color board = Color::hex(0xfdf6e3), ink = Color::hex(0x1b1b1b);
   for (int y = 0; y < kSignPixelsY; ++y)
@@ -137,6 +142,36 @@ std::shared_ptr<Texture2D> signTexture(const std::string& text, Color border) {
       }
       top += lineHeight;
     }
+  }
+  return px;
+}
+
+}  // namespace
+
+// Every load of a stage paints its signs again: the pixels of each text and
+// border are painted once (the font is the process's one bold face) and each
+// sign gets its own texture of them.
+std::shared_ptr<Texture2D> signTexture(const std::string& text, Color border) {
+  using Key = std::pair<std::string, std::array<uint32_t, 4>>;
+  const Key key{text, {std::bit_cast<uint32_t>(border.r), std::bit_cast<uint32_t>(border.g),
+                       std::bit_cast<uint32_t>(border.b), std::bit_cast<uint32_t>(border.a)}};
+  static std::mutex lock;  // stages are built on several threads by the tools
+  static std::map<Key, std::vector<uint8_t>> painted;
+  std::vector<uint8_t> px;
+  bool found = false;
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (auto it = painted.find(key); it != painted.end()) {
+      px = it->second;
+      found = true;
+    }
+  }
+  if (!found) {
+    px = signPixels(text, border);
+    const std::lock_guard<std::mutex> hold(lock);
+    // Texts come from stage files (a handful today); a board is 0.6 MB, so few are kept.
+    if (painted.size() >= 16) painted.clear();
+    painted.emplace(key, px);
   }
   auto t = std::make_shared<Texture2D>(kSignPixelsX, kSignPixelsY, std::move(px));
   t->name = "Sign";

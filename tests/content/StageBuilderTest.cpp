@@ -503,5 +503,21 @@ TEST(SignTextureTest, TheWordsAreInkedOnTheBoardWhateverTheirLength) {
   }
 }
 
+TEST(SignTextureTest, ASignAskedForAgainIsItsOwnTextureOfTheSamePicture) {
+  const Color red = Color::hex(0xd8342c), blue = Color::hex(0x1f8fff);
+  const auto first = signTexture("BRAKE!", red);
+  const std::vector<uint8_t> painted = first->pixels();
+  first->mutablePixels().assign(painted.size(), 0);  // its owner may paint over it
+  const auto again = signTexture("BRAKE!", red);
+  EXPECT_NE(again.get(), first.get());
+  EXPECT_TRUE(again->pixels() == painted) << "an edit of one sign reached another";
+  EXPECT_EQ(again->name, "Sign");
+  EXPECT_EQ(again->wrap, TextureWrap::kClamp);
+  // Another border or other words, another picture.
+  EXPECT_FALSE(signTexture("BRAKE!", blue)->pixels() == painted);
+  EXPECT_FALSE(signTexture("BRAKE!!", red)->pixels() == painted);
+  EXPECT_TRUE(signTexture("BRAKE!", red)->pixels() == painted);
+}
+
 }  // namespace
 }  // namespace rr::test

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -30,6 +31,31 @@ TEST_F(RotatePlatformTest, TurnsAboutItsOwnForwardAxisBySpeedPerSecond) {
   EXPECT_NEAR(o.transform().forward().x, forward.x, 1e-4);
   const float cosTurned = dot(up, o.transform().up());
   EXPECT_NEAR(std::acos(std::fmin(1.f, cosTurned)) * 180.f / 3.14159265f, 30, 0.6);
+}
+
+// Turns the plain way every physics step, by the speed of the platform it shadows.
+class PlainTurn : public BehaviourOf<PlainTurn> {
+ public:
+  RotatePlatform* like = nullptr;
+  void onPhysicsStep() override {
+    transform().rotate(Vector3{0, 0, like->speed * time().deltaTime()}, Space::kSelf);
+  }
+};
+
+TEST_F(RotatePlatformTest, TurnsBitForBitAsAPlainRotateWhateverTheSpeedBecomes) {
+  GameObject& o = world().create("Platform");
+  GameObject& plain = world().create("Plain");
+  for (GameObject* g : {&o, &plain}) g->transform().setEulerAngles({10, 20, 30});
+  auto& p = o.addComponent<RotatePlatform>();
+  plain.addComponent<PlainTurn>().like = &p;
+  // Each speed for a few steps: a changed speed must change the turn, a sign
+  // of zero included.
+  for (float speed : {15.f, 15.f, 900.f, -180.f, 0.f, -0.f, 0.f, 180.f}) {
+    p.speed = speed;
+    step(3);
+    const Quaternion a = o.transform().localRotation(), b = plain.transform().localRotation();
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "speed " << speed;
+  }
 }
 
 TEST_F(AudienceTest, TakesItsOwnControllerAndPicksItsAnimation) {

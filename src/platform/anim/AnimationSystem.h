@@ -4,9 +4,14 @@
 // physics instead after every physics step (they move the bodies at the next
 // one), by the fixed step.
 
+#include <vector>
+
 #include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
 
 namespace rr {
+
+class Animator;
 
 class AnimationSystem final : public EngineSystem {
  public:
@@ -17,6 +22,7 @@ class AnimationSystem final : public EngineSystem {
  private:
   void advance(bool physics, float dt);
   Engine& engine_;
+  std::vector<Ref<Animator>> running_;
 };
 
 }  // namespace rr

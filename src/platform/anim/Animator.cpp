@@ -255,8 +255,11 @@ void Animator::advance(float dt) {
     const float t = state.clip->loop() && length > 0 ? std::fmod(l.time, length) : l.time;
     const float weight = i == 0 ? 1.f : l.weight;
     if (weight > 0) applyPose(*state.clip, t, weight, i == 0);
-    passed.push_back({state.clip, from, l.time, includeFrom});
+    // A clip without events has none to call (most of them: the list and the
+    // clip's hold cost every controller every frame otherwise).
+    if (!state.clip->events().empty()) passed.push_back({state.clip, from, l.time, includeFrom});
   }
+  if (passed.empty()) return;
   const Ref<Animator> self(this);
   for (const Passed& p : passed)
     if (!self || !fireEvents(*p.clip, p.from, p.to, p.includeFrom)) return;

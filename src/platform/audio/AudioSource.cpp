@@ -31,11 +31,18 @@ void AudioSource::applyParameters(unsigned source, float gainScale, Applied& las
 }
 
 void AudioSource::applyPose(unsigned source, Applied& last) const {
+  // A spatial source whose pose version stands has the position it had:
+  // nothing to work out, nothing to send (most sources never move).
+  const uint64_t version = spatial ? transform().poseVersion() : 0;
+  if (last.valid && version != 0 && version == last.poseVersion) return;
   const Vector3 p = spatial ? transform().position() : Vector3::zero();
   if (!last.valid || !(p == last.position)) {
     last.position = p;
     alSource3f(source, AL_POSITION, p.x, p.y, -p.z);
   }
+  // A position that is not a number never equals itself: it is sent again
+  // every time, as it always was.
+  last.poseVersion = p == p ? version : 0;
   last.valid = true;  // parameters are sent before the pose
 }
 

@@ -7,6 +7,7 @@
 // length divided by the pitch has passed, so isPlaying() is deterministic in
 // headless runs whatever the sound card does.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,9 @@ class AudioSource final : public Component {
     float gain = 0, pitch = 0, reference = 0, maxDistance = 0, rolloff = 0;
     bool relative = false;
     Vector3 position;
+    // The pose version the position above was last worked out at (0: not
+    // kept); while it stands, the world position is the same.
+    uint64_t poseVersion = 0;
   };
   void applyParameters(unsigned source, float gainScale, Applied& last) const;
   void applyPose(unsigned source, Applied& last) const;

@@ -148,9 +148,13 @@ void AudioSystem::sync() {
   }
   alListenerfv(AL_POSITION, pos);
   alListenerfv(AL_ORIENTATION, orientation);
-  const std::vector<AudioSource*> sources = engine_.world().componentsOf<AudioSource>();
+  std::vector<AudioSource*> sources;
+  sources.swap(syncing_);
+  const std::vector<AudioSource*>& all = engine_.world().componentsOf<AudioSource>();
+  sources.assign(all.begin(), all.end());
   for (AudioSource* s : sources)
     if (s) s->sync(*this);
+  sources.swap(syncing_);
 }
 
 std::vector<float> AudioSystem::render(int frames) {

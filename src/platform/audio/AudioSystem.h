@@ -21,6 +21,7 @@ struct ALCcontext_struct;
 namespace rr {
 
 class AudioClip;
+class AudioSource;
 
 class AudioSystem final : public EngineSystem {
  public:
@@ -62,6 +63,7 @@ class AudioSystem final : public EngineSystem {
   uint64_t serial_;
   std::vector<unsigned> buffers_;
   void* renderSamples_ = nullptr;  // alcRenderSamplesSOFT
+  std::vector<AudioSource*> syncing_;  // sync()'s copy of the sources, kept for its memory
 };
 
 }  // namespace rr

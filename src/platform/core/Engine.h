@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/KindId.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Screen.h"
 #include "platform/core/SceneManager.h"
@@ -69,13 +70,25 @@ class Engine {
   T& addSystem(std::unique_ptr<T> system) {
     T& ref = *system;
     systems_.push_back(std::move(system));
+    systemByKind_.clear();  // a kind that found none may find this one now
     return ref;
   }
+  // The first system that is a T, or nullptr. Looked up once per kind (game
+  // code asks every frame and step); systems are only ever added.
   template <class T>
   T* system() const {
+    const size_t kind = kindId<T>();
+    if (kind < systemByKind_.size() && systemByKind_[kind].known)
+      return static_cast<T*>(systemByKind_[kind].system);
+    T* found = nullptr;
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        found = t;
+        break;
+      }
+    if (kind >= systemByKind_.size()) systemByKind_.resize(kind + 1);
+    systemByKind_[kind] = {true, found};
+    return found;
   }
 
   // Runs one frame that lasted `realSeconds` (capped at 1/3 s).
@@ -99,6 +112,11 @@ class Engine {
   SceneManager scenes_;
   Screen screen_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  struct KnownSystem {
+    bool known = false;
+    void* system = nullptr;  // the T* that system<T>() found (or null)
+  };
+  mutable std::vector<KnownSystem> systemByKind_;  // by kindId
   bool quitRequested_ = false;
   bool quitted_ = false;
 };

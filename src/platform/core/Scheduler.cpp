@@ -169,11 +169,11 @@ void Scheduler::recordWait(RoutineState& state, float seconds) {
 }
 
 void Scheduler::resumeWhere(const std::function<bool(const RoutineState&)>& ready) {
-  struct Pick {
-    RoutineId id;
-    uint32_t serial;
-  };
+  // The list keeps its memory from pass to pass (three passes a frame, one a
+  // step); a pass started from a resumed routine, were there one, takes a fresh one.
   std::vector<Pick> picks;
+  picks.swap(picks_);
+  picks.clear();
   for (auto& e : routines_) {
     if (e->running || e->stopRequested) continue;
     if (!e->owner) {
@@ -192,6 +192,8 @@ void Scheduler::resumeWhere(const std::function<bool(const RoutineState&)>& read
     if (e->state->serial != p.serial || e->running) continue;
     resume(*e);
   }
+  picks.clear();
+  if (picks.capacity() > picks_.capacity()) picks.swap(picks_);
 }
 
 void Scheduler::resumeFrameRoutines() {

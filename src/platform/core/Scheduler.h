@@ -95,6 +95,10 @@ class Scheduler {
     bool stopRequested = false;
   };
 
+  struct Pick {
+    RoutineId id;
+    uint32_t serial;
+  };
   void resumeWhere(const std::function<bool(const RoutineState&)>& ready);
   void resume(Entry& entry);
   void finish(RoutineId id);
@@ -113,6 +117,7 @@ class Scheduler {
   // calls, so an owner key is never a stale address.
   std::unordered_map<const Behaviour*, std::vector<PendingInvoke>> invokes_;
   std::vector<std::unique_ptr<Entry>> routines_;
+  std::vector<Pick> picks_;  // resumeWhere's list, kept for its memory
 };
 
 }  // namespace rr

@@ -13,6 +13,7 @@
 
 #include "platform/core/ComponentIndex.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/KindId.h"
 #include "platform/core/Math.h"
 #include "platform/core/Template.h"
 
@@ -96,6 +97,10 @@ class World {
   // their components; entries may be null. Kept up to date from the first call on.
   template <class T>
   const std::vector<T*>& componentsOf() const {
+    const size_t kind = kindId<T>();
+    if (kind < indexByKind_.size() && indexByKind_[kind])
+      return static_cast<ComponentIndex<T>*>(indexByKind_[kind])->items();
+    if (kind >= indexByKind_.size()) indexByKind_.resize(kind + 1, nullptr);
     std::unique_ptr<ComponentIndexBase>& slot = indexes_[std::type_index(typeid(T))];
     if (!slot) {
       auto index = std::make_unique<ComponentIndex<T>>();
@@ -106,6 +111,7 @@ class World {
       slot = std::move(index);
       indexList_.push_back(slot.get());
     }
+    indexByKind_[kind] = slot.get();
     return static_cast<ComponentIndex<T>&>(*slot).items();
   }
 
@@ -118,7 +124,7 @@ class World {
   void forEachRunning(Fn&& fn) {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
       Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->isAlive() && b->isActiveAndEnabled()) fn(*b);
+      if (b && runs(*b)) fn(*b);
     }
   }
   // Deferred and due delayed destroys; returns true when any ran.
@@ -148,6 +154,14 @@ class World {
   void teardown(GameObject& object);
   void teardown(Component& component);
   void compact();
+  // started, alive and isActiveAndEnabled(), with the object's activity read
+  // in place while it holds for this hierarchy epoch (three passes a frame
+  // ask it of every behaviour).
+  bool runs(const Behaviour& b) const {
+    if (!b.started_ || !b.isAlive() || !b.enabled_ || !b.owner_) return false;
+    const GameObject& o = *b.owner_;
+    return o.activeEpoch_ == hierarchyEpoch_ ? o.activeCached_ : o.activeInHierarchy();
+  }
   void notifyLayer(GameObject& o);
   // Any object's own flag or parent changed: cached activity answers lapse.
   void hierarchyTouched() { ++hierarchyEpoch_; }
@@ -177,6 +191,7 @@ class World {
   // Made on first use, by lookups that are const to their callers.
   mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndexBase>> indexes_;
   mutable std::vector<ComponentIndexBase*> indexList_;  // the same, in the order they were made
+  mutable std::vector<ComponentIndexBase*> indexByKind_;  // the same by kindId (null: not made yet)
   uint64_t nextOrder_ = 1;
   uint64_t hierarchyEpoch_ = 1;
   uint64_t componentEpoch_ = 1;

@@ -1,7 +1,10 @@
 #include "platform/render/Mesh.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include <glm/vec4.hpp>
 
@@ -147,7 +150,7 @@ std::shared_ptr<Mesh> MeshBuilder::build(std::string name) {
 
 // ---- primitives -------------------------------------------------------------
 
-std::shared_ptr<Mesh> Mesh::box(Vector3 size) {
+static std::shared_ptr<Mesh> buildBox(Vector3 size) {
   MeshBuilder b;
   const Vector3 h = size * 0.5f;
   const Vector3 axes[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
@@ -204,7 +207,7 @@ void disc(MeshBuilder& b, float radius, float y, float normalY, int segments) {
 }
 }  // namespace
 
-std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments, int rings) {
+static std::shared_ptr<Mesh> buildSphere(float radius, int segments, int rings) {
   MeshBuilder b;
   lathe(b, segments, rings, [radius](float t) {
     const float phi = kPi * (t - 0.5f);  // −π/2 (bottom) to π/2 (top)
@@ -213,7 +216,7 @@ std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments, int rings) {
   return b.build("Sphere");
 }
 
-std::shared_ptr<Mesh> Mesh::capsule(float radius, float height, int segments) {
+static std::shared_ptr<Mesh> buildCapsule(float radius, float height, int segments) {
   MeshBuilder b;
   const float half = std::max(0.f, height * 0.5f - radius);
   const int capSteps = std::max(4, segments / 4);
@@ -233,7 +236,7 @@ std::shared_ptr<Mesh> Mesh::capsule(float radius, float height, int segments) {
   return b.build("Capsule");
 }
 
-std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments) {
+static std::shared_ptr<Mesh> buildCylinder(float radius, float height, int segments) {
   MeshBuilder b;
   const float h = height * 0.5f;
   lathe(b, segments, 1, [=](float t) { return glm::vec4(radius, -h + height * t, 1, 0); });
@@ -242,7 +245,7 @@ std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments) {
   return b.build("Cylinder");
 }
 
-std::shared_ptr<Mesh> Mesh::plane(float width, float depth, int subdivisions) {
+static std::shared_ptr<Mesh> buildPlane(float width, float depth, int subdivisions) {
   MeshBuilder b;
   const int n = std::max(1, subdivisions);
   for (int j = 0; j <= n; ++j)
@@ -260,7 +263,7 @@ std::shared_ptr<Mesh> Mesh::plane(float width, float depth, int subdivisions) {
   return b.build("Plane");
 }
 
-std::shared_ptr<Mesh> Mesh::torus(float radius, float tube, int segments, int sides) {
+static std::shared_ptr<Mesh> buildTorus(float radius, float tube, int segments, int sides) {
   MeshBuilder b;
   for (int j = 0; j <= segments; ++j) {
     const float a = 2 * kPi * j / segments;
@@ -283,7 +286,7 @@ std::shared_ptr<Mesh> Mesh::torus(float radius, float tube, int segments, int si
   return b.build("Torus");
 }
 
-std::shared_ptr<Mesh> Mesh::wedge(Vector3 size) {
+static std::shared_ptr<Mesh> buildWedge(Vector3 size) {
   MeshBuilder b;
   const Vector3 h = size * 0.5f;
   // Corners: the bottom face spans the whole size, the top edge runs along z at +x.
@@ -301,6 +304,73 @@ std::shared_ptr<Mesh> Mesh::wedge(Vector3 size) {
     b.triangle(a, c, d);
   }
   return b.build("Wedge");
+}
+
+// ---- remembered primitives ------------------------------------------------
+
+namespace {
+uint32_t bitsOf(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t bitsOf(int i) { return static_cast<uint32_t>(i); }
+}  // namespace
+
+// Scenes ask for the same few shapes over and over (every coin, every load of
+// a stage): each is built once per set of arguments (bit for bit) and handed
+// out as a fresh copy, which the caller may edit like a new one.
+std::shared_ptr<Mesh> Mesh::primitive(const PrimitiveKey& key,
+                                      const std::function<std::shared_ptr<Mesh>()>& build) {
+  static std::mutex lock;  // scenes are built on several threads by the tools
+  static std::map<PrimitiveKey, std::shared_ptr<const Mesh>> built;
+  constexpr size_t kMostKept = 512;  // shapes from stage data vary; the memory stays bounded
+  std::shared_ptr<const Mesh> original;
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (auto it = built.find(key); it != built.end()) original = it->second;
+  }
+  if (!original) {
+    std::shared_ptr<Mesh> made = build();
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      if (built.size() >= kMostKept) built.clear();
+      built.emplace(key, made);
+    }
+    original = std::move(made);
+  }
+  auto copy = std::make_shared<Mesh>();
+  copy->name = original->name;
+  copy->positions = original->positions;
+  copy->normals = original->normals;
+  copy->uvs = original->uvs;
+  copy->colors = original->colors;
+  copy->indices = original->indices;
+  copy->version_ = original->version_;
+  return copy;
+}
+
+std::shared_ptr<Mesh> Mesh::box(Vector3 size) {
+  return primitive({0, bitsOf(size.x), bitsOf(size.y), bitsOf(size.z)}, [&] { return buildBox(size); });
+}
+std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments, int rings) {
+  return primitive({1, bitsOf(radius), bitsOf(segments), bitsOf(rings)},
+                   [&] { return buildSphere(radius, segments, rings); });
+}
+std::shared_ptr<Mesh> Mesh::capsule(float radius, float height, int segments) {
+  return primitive({2, bitsOf(radius), bitsOf(height), bitsOf(segments)},
+                   [&] { return buildCapsule(radius, height, segments); });
+}
+std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments) {
+  return primitive({3, bitsOf(radius), bitsOf(height), bitsOf(segments)},
+                   [&] { return buildCylinder(radius, height, segments); });
+}
+std::shared_ptr<Mesh> Mesh::plane(float width, float depth, int subdivisions) {
+  return primitive({4, bitsOf(width), bitsOf(depth), bitsOf(subdivisions)},
+                   [&] { return buildPlane(width, depth, subdivisions); });
+}
+std::shared_ptr<Mesh> Mesh::torus(float radius, float tube, int segments, int sides) {
+  return primitive({5, bitsOf(radius), bitsOf(tube), bitsOf(segments), bitsOf(sides)},
+                   [&] { return buildTorus(radius, tube, segments, sides); });
+}
+std::shared_ptr<Mesh> Mesh::wedge(Vector3 size) {
+  return primitive({6, bitsOf(size.x), bitsOf(size.y), bitsOf(size.z)}, [&] { return buildWedge(size); });
 }
 
 }  // namespace rr

@@ -4,7 +4,9 @@
 // is refreshed before the next draw. Front faces wind clockwise as seen in the
 // game's left-handed world (the primitives and MeshBuilder take care of it).
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +75,10 @@ class Mesh {
   static std::shared_ptr<Mesh> wedge(Vector3 size = Vector3::one());
 
  private:
+  using PrimitiveKey = std::array<uint32_t, 5>;  // which shape, then its arguments' bits
+  static std::shared_ptr<Mesh> primitive(const PrimitiveKey& key,
+                                         const std::function<std::shared_ptr<Mesh>()>& build);
+
   mutable gl::Handle vao_, vbo_, ibo_;
   mutable uint64_t uploaded_ = ~0ull;
   mutable uint64_t bounded_ = ~0ull;

@@ -4,6 +4,7 @@
 #include <complex>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -118,6 +119,51 @@ TEST_F(AudioTest, SpatialSourcesFadeLinearlyBetweenMinAndMaxDistance) {
   AudioSource& flat = source(tone, {0, 0, 40});
   flat.play();
   EXPECT_NEAR(rms(audio.render(8192)) / full, 1, 0.02f);
+}
+
+TEST_F(AudioTest, ASpatialSourceIsHeardFromWhereverAnyLinkAboveItMovedIt) {
+  if (!audio.hasDevice()) GTEST_SKIP() << "no loopback device";
+  world().create("Ears").addComponent<AudioListener>();
+  AudioSource& near = source(tone);
+  near.play();
+  const float full = rms(audio.render(8192));
+  near.stop();
+  // Fades from 1 at 2 m to 0 at 12 m. The source sits 1 m along z under a
+  // parent under a grandparent, each moved in turn (every pass renders, so
+  // each change comes after the pose was last heard).
+  GameObject& grand = world().create("Grand");
+  GameObject& parent = world().create("Parent", &grand.transform());
+  GameObject& other = world().create("Other");
+  other.transform().setPosition({0, 0, 9.5f});
+  AudioSource& s = source(tone);
+  s.transform().setParent(&parent.transform(), false);
+  s.transform().setLocalPosition({0, 0, 1});
+  s.spatial = true;
+  s.minDistance = 2;
+  s.maxDistance = 12;
+  s.play();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    float expected;
+  };
+  const Case cases[] = {
+      {"grandparent moved", [&] { grand.transform().setPosition({0, 0, 6}); }, 0.5f},      // at 7 m
+      {"parent moved", [&] { parent.transform().setLocalPosition({0, 0, 2}); }, 0.3f},     // 9 m
+      {"nothing moved", [] {}, 0.3f},
+      {"source moved", [&] { s.transform().setLocalPosition({0, 0, -5}); }, 0.9f},         // 3 m
+      {"grandparent turned", [&] { grand.transform().setRotation(Quaternion::euler(0, 180, 0)); }, 0.3f},
+      {"moved under another", [&] { s.transform().setParent(&other.transform(), false); }, 0.75f},
+      {"no longer spatial", [&] { s.spatial = false; }, 1},
+      {"spatial again", [&] { s.spatial = true; }, 0.75f},
+      {"other moved", [&] { other.transform().setPosition({0, 0, 14}); }, 0.3f},
+  };
+
+  for (const Case& c : cases) {
+    c.change();
+    audio.render(kSettle);
+    EXPECT_NEAR(rms(audio.render(8192)) / full, c.expected, 0.02f) << c.what;
+  }
 }
 
 TEST_F(AudioTest, APlayOnceSoundMixesOverThePlayingClipAndLeavesItPlaying) {

@@ -1,5 +1,9 @@
 // Procedural meshes: sizes, and faces wound to point the way their normals do.
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -43,6 +47,51 @@ TEST(MeshTest, PrimitivesHaveTheirSizesAndOutwardFacingTriangles) {
     EXPECT_EQ(wrong, 0) << p.name;
   }
   EXPECT_GT(Mesh::plane()->normals[0].y, 0.99f) << "the plane faces up";
+}
+
+// Everything a mesh holds that a caller can see.
+struct MeshData {
+  std::string name;
+  std::vector<Vector3> positions, normals;
+  std::vector<glm::vec2> uvs;
+  std::vector<Color> colors;
+  std::vector<uint32_t> indices;
+  explicit MeshData(const Mesh& m)
+      : name(m.name), positions(m.positions), normals(m.normals), uvs(m.uvs), colors(m.colors),
+        indices(m.indices) {}
+  bool operator==(const MeshData&) const = default;
+};
+
+TEST(MeshTest, APrimitiveAskedForAgainIsAFreshCopyOfTheSameShape) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Mesh>(float)> make;  // by one size argument
+  };
+  const Case cases[] = {
+      {"box", [](float s) { return Mesh::box({s, 1, 2}); }},
+      {"sphere", [](float s) { return Mesh::sphere(s, 12, 8); }},
+      {"capsule", [](float s) { return Mesh::capsule(0.3f, s, 12); }},
+      {"cylinder", [](float s) { return Mesh::cylinder(s, 2, 10); }},
+      {"plane", [](float s) { return Mesh::plane(s, 3, 4); }},
+      {"torus", [](float s) { return Mesh::torus(s, 0.1f, 10, 6); }},
+      {"wedge", [](float s) { return Mesh::wedge({2, s, 1}); }},
+  };
+  for (const Case& c : cases) {
+    std::shared_ptr<Mesh> first = c.make(1.25f);
+    const MeshData asBuilt(*first);
+    // The caller owns what it got: its edits reach no later copy.
+    first->positions[0] = {9, 9, 9};
+    first->colors.assign(first->positions.size(), Color::hex(0xff0000));
+    first->indices.pop_back();
+    first->changed();
+    std::shared_ptr<Mesh> again = c.make(1.25f);
+    EXPECT_NE(again.get(), first.get()) << c.name;
+    EXPECT_TRUE(MeshData(*again) == asBuilt) << c.name;
+    EXPECT_EQ(again->bounds().size(), c.make(1.25f)->bounds().size()) << c.name;
+    // Other arguments, another shape (a size of another sign too).
+    for (float other : {2.5f, -1.25f})
+      EXPECT_FALSE(MeshData(*c.make(other)) == asBuilt) << c.name << " " << other;
+  }
 }
 
 TEST(MeshTest, RecalculatedNormalsFollowTheWinding) {
