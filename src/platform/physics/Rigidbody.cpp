@@ -18,8 +18,8 @@ Rigidbody::~Rigidbody() {
   if (state_->world) state_->world->removeBody(*this);
 }
 
-bool Rigidbody::refuse(bool bad, const std::string& what) const {
-  if (bad) engine().log().error(describe(*this, what));
+bool Rigidbody::refuse(bool bad, std::string_view what) const {
+  if (bad) engine().log().error(describe(*this, std::string(what)));
   return bad;
 }
 

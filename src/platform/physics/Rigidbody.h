@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -96,7 +97,7 @@ class Rigidbody final : public Component {
  private:
   friend class PhysicsWorld;
   friend struct physics_detail::Access;
-  bool refuse(bool bad, const std::string& what) const;
+  bool refuse(bool bad, std::string_view what) const;  // a view: no string built per call
   void applySettings();
 
   float mass_ = 1.f;

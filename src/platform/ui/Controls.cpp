@@ -50,7 +50,9 @@ void Slider::setValue(float v) {
   const float next = clampValue(v);
   if (next == value_) return;
   value_ = next;
-  onValueChanged.invoke(engine().log(), gameObject().path(), Argument(value_));
+  // The path only names the source in an error; a bar moved every frame
+  // with nobody bound to it builds none.
+  if (!onValueChanged.empty()) onValueChanged.invoke(engine().log(), gameObject().path(), Argument(value_));
 }
 
 void Slider::setMinValue(float v) {
